@@ -1,0 +1,66 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    Log::Sink sink;
+    std::vector<LogLine> recent;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+constexpr std::size_t kRecentMax = 2000;
+
+}  // namespace
+
+const char* to_string(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+void Log::info(std::string_view text) { write(LogLevel::Info, text); }
+void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
+void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text)};
+    auto& s = state();
+    if (s.recent.size() >= kRecentMax) s.recent.erase(s.recent.begin(), s.recent.begin() + kRecentMax / 2);
+    s.recent.push_back(line);
+    if (s.sink) {
+        s.sink(line);
+    } else {
+        std::fprintf(stderr, "[%s] %s\n", to_string(level), line.text.c_str());
+    }
+}
+
+void Log::set_sink(Sink sink) { state().sink = std::move(sink); }
+const std::vector<LogLine>& Log::recent() { return state().recent; }
+void Log::clear_recent() { state().recent.clear(); }
+
+LogCapture::LogCapture() : previous_(state().sink) {
+    Log::set_sink([this](const LogLine& l) { lines_.push_back(l); });
+}
+
+LogCapture::~LogCapture() { Log::set_sink(previous_); }
+
+bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+
+int LogCapture::count(std::string_view text) const {
+    int n = 0;
+    for (const auto& l : lines_)
+        if (l.text.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace engine

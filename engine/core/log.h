@@ -1,0 +1,52 @@
+#pragma once
+// Info, warning and error lines. They go to stderr unless a sink is installed (tests capture them).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    static void info(std::string_view text);
+    static void warning(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    // Replaces the stderr sink; pass nullptr to go back to stderr.
+    static void set_sink(Sink sink);
+    // Lines also kept in memory for dumps (bounded).
+    static const std::vector<LogLine>& recent();
+    static void clear_recent();
+};
+
+const char* to_string(LogLevel level);
+
+// Captures every line written while it lives; restores the previous sink after.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;
+    int count(std::string_view text) const;
+
+private:
+    std::vector<LogLine> lines_;
+    Log::Sink previous_;
+};
+
+}  // namespace engine
