@@ -1,0 +1,347 @@
+#include "engine/store/preferences.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+// A lock held by another process must not make us wait for ever, nor for long enough to freeze a frame
+// badly; a second is plenty for a commit of a few rows to finish.
+constexpr int kBusyTimeoutMs = 1000;
+
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+using Values = std::map<std::string, int, std::less<>>;
+
+// Why a file could not be used as a store.
+struct OpenError {
+    bool file_is_bad;  // the file itself is broken (set it aside) rather than a passing condition
+    std::string what;
+};
+
+// Codes that say the bytes on disk are not a store we can read. Anything else (a lock, no memory, a full
+// disk) is a condition of the moment, and the file must be left alone.
+bool means_bad_file(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FORMAT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+OpenError sqlite_error(sqlite3* db, int rc) {
+    std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return {means_bad_file(rc), std::move(what)};
+}
+
+std::string describe(const fs::path& path) { return path.empty() ? std::string("(in memory)") : path.string(); }
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+std::optional<OpenError> prepare(sqlite3* db, const char* sql, Stmt& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    out.reset(raw);
+    if (rc != SQLITE_OK) return sqlite_error(db, rc);
+    return std::nullopt;
+}
+
+std::optional<OpenError> check_integrity(sqlite3* db) {
+    Stmt st;
+    if (auto err = prepare(db, "PRAGMA quick_check", st)) return err;
+    int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return sqlite_error(db, rc);
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    std::string result = text ? text : "";
+    if (result != "ok") return OpenError{true, "integrity check failed: " + result};
+    return std::nullopt;
+}
+
+// The table must be exactly ours; a file some other program made is not a store to write into.
+std::optional<OpenError> check_or_create_schema(sqlite3* db) {
+    Stmt st;
+    if (auto err = prepare(db, "SELECT name, type, pk FROM pragma_table_info('preferences') ORDER BY cid", st))
+        return err;
+    std::vector<std::string> columns;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        auto col = [&](int i) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i));
+            return std::string(t ? t : "");
+        };
+        columns.push_back(col(0) + " " + col(1) + (sqlite3_column_int(st.get(), 2) ? " key" : ""));
+    }
+    if (rc != SQLITE_DONE) return sqlite_error(db, rc);
+
+    if (columns.empty()) {
+        Stmt count;
+        if (auto err = prepare(db, "SELECT count(*) FROM sqlite_master", count)) return err;
+        rc = sqlite3_step(count.get());
+        if (rc != SQLITE_ROW) return sqlite_error(db, rc);
+        if (sqlite3_column_int(count.get(), 0) != 0)
+            return OpenError{true, "a database without a preferences table"};
+        rc = exec(db,
+                  "CREATE TABLE preferences("
+                  "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+        if (rc != SQLITE_OK) return sqlite_error(db, rc);
+        return std::nullopt;
+    }
+    const std::vector<std::string> expected{"key TEXT key", "value INTEGER"};
+    if (columns != expected) return OpenError{true, "the preferences table has the wrong columns"};
+    return std::nullopt;
+}
+
+std::optional<OpenError> load_values(sqlite3* db, const fs::path& path, Values& out) {
+    Stmt st;
+    if (auto err = prepare(db, "SELECT key, value FROM preferences", st)) return err;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+        sqlite3_int64 v = sqlite3_column_int64(st.get(), 1);
+        if (sqlite3_column_type(st.get(), 1) != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max()) {
+            // One bad row should not cost the player the rest; the key reads as absent until rewritten.
+            Log::error("preferences: " + describe(path) + ": key \"" + key +
+                       "\" does not hold a 32-bit integer; ignoring it");
+            continue;
+        }
+        out[key] = static_cast<int>(v);
+    }
+    if (rc != SQLITE_DONE) return sqlite_error(db, rc);
+    return std::nullopt;
+}
+
+// Opens and validates the file. On error the handle is already closed.
+std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Values& values) {
+    const bool in_memory = path.empty();
+    std::error_code ec;
+    if (!in_memory && fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        return {nullptr, OpenError{true, "not a regular file"}};
+
+    sqlite3* db = nullptr;
+    const std::string name = in_memory ? std::string(":memory:") : path.string();
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](OpenError e) {
+        sqlite3_close_v2(db);
+        return std::pair<sqlite3*, std::optional<OpenError>>{nullptr, std::move(e)};
+    };
+    if (rc != SQLITE_OK) return fail(sqlite_error(db, rc));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Rollback journal with a full sync on every commit: a kill or power cut at any instant leaves either
+    // the old or the new state, and the file at rest is one self-contained file.
+    if (auto err = check_integrity(db)) return fail(*err);
+    if ((rc = exec(db, "PRAGMA journal_mode=DELETE")) != SQLITE_OK) return fail(sqlite_error(db, rc));
+    if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(sqlite_error(db, rc));
+    if (auto err = check_or_create_schema(db)) return fail(*err);
+    if (auto err = load_values(db, path, values)) return fail(*err);
+    return {db, std::nullopt};
+}
+
+std::string utc_stamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+fs::path with_suffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+// Moves the bad file, and any journal beside it, to a name not yet taken. Returns the new name.
+std::optional<fs::path> set_aside(const fs::path& path, std::string& problem) {
+    const std::string base = ".corrupt-" + utc_stamp();
+    fs::path target;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        target = with_suffix(path, n == 1 ? base : base + "-" + std::to_string(n));
+        bool taken = fs::exists(fs::symlink_status(target, ec));
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            taken = taken || fs::exists(fs::symlink_status(with_suffix(target, side), ec));
+        if (!taken) break;
+    }
+    fs::rename(path, target, ec);
+    if (ec) {
+        problem = ec.message();
+        return std::nullopt;
+    }
+    // A journal left beside the old name would be played into the fresh file; it belongs to the old one.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        fs::path from = with_suffix(path, side);
+        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        fs::rename(from, with_suffix(target, side), ec);
+        if (ec) {
+            problem = "moved the file but not " + from.string() + ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+fs::path default_data_dir(std::string_view app_name) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / app_name;
+    fs::path home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    } else {
+        home = fs::current_path();
+    }
+    return home / ".local" / "share" / app_name;
+}
+
+void Preferences::DbClose::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+Preferences::Preferences(fs::path path, Db db, Values values)
+    : path_(std::move(path)), db_(std::move(db)), values_(std::move(values)) {}
+
+Preferences::~Preferences() = default;
+
+std::unique_ptr<Preferences> Preferences::in_memory() {
+    Values values;
+    auto [db, err] = try_open({}, values);
+    if (err) Log::error("preferences: cannot open an in-memory store: " + err->what);
+    return std::unique_ptr<Preferences>(new Preferences({}, Db(db), std::move(values)));
+}
+
+std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
+    auto degraded = [&] { return std::unique_ptr<Preferences>(new Preferences(file, nullptr, {})); };
+    const std::string name = file.string();
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        Log::error("preferences: cannot create the folder of " + name + ": " + ec.message() +
+                   "; running from defaults, nothing will be saved");
+        return degraded();
+    }
+
+    Values values;
+    auto [db, err] = try_open(file, values);
+    if (err && err->file_is_bad && fs::exists(fs::symlink_status(file, ec))) {
+        std::string problem;
+        auto aside = set_aside(file, problem);
+        if (!aside) {
+            Log::error("preferences: " + name + " is unreadable (" + err->what + ") and could not be moved aside (" +
+                       problem + "); running from defaults, nothing will be saved");
+            return degraded();
+        }
+        Log::error("preferences: " + name + " is unreadable (" + err->what + "); moved it to " + aside->string() +
+                   " and starting from defaults");
+        values.clear();
+        std::tie(db, err) = try_open(file, values);
+    }
+    if (err) {
+        Log::error("preferences: cannot open " + name + " (" + err->what +
+                   "); running from defaults, nothing will be saved");
+        return degraded();
+    }
+    return std::unique_ptr<Preferences>(new Preferences(file, Db(db), std::move(values)));
+}
+
+int Preferences::get_int(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? def : it->second;
+}
+
+bool Preferences::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Preferences::set_int(std::string_view key, int v) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), v).first;
+    else it->second = v;
+    dirty_.emplace(key);
+}
+
+void Preferences::delete_key(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    dirty_.emplace(key);
+}
+
+void Preferences::delete_all() {
+    values_.clear();
+    dirty_.clear();
+    cleared_ = true;
+}
+
+std::map<std::string, int> Preferences::all() const { return {values_.begin(), values_.end()}; }
+
+bool Preferences::save() {
+    if (!cleared_ && dirty_.empty()) return true;
+    const std::string name = describe(path_);
+    if (!db_) {
+        Log::error("preferences: cannot save " + name + ": the store could not be opened");
+        return false;
+    }
+    sqlite3* db = db_.get();
+    auto fail = [&](int rc) {
+        std::string what = sqlite3_errmsg(db);
+        if (what.empty() || rc == SQLITE_OK) what = sqlite3_errstr(rc);
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        Log::error("preferences: cannot save " + name + ": " + what);
+        return false;
+    };
+
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return fail(rc);
+    if (cleared_ && (rc = exec(db, "DELETE FROM preferences")) != SQLITE_OK) return fail(rc);
+
+    Stmt upsert, remove;
+    if (prepare(db,
+                "INSERT INTO preferences(key, value) VALUES(?1, ?2) "
+                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                upsert) ||
+        prepare(db, "DELETE FROM preferences WHERE key = ?1", remove))
+        return fail(sqlite3_errcode(db));
+
+    for (const auto& key : dirty_) {
+        auto it = values_.find(key);
+        sqlite3_stmt* st = it != values_.end() ? upsert.get() : remove.get();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (it != values_.end()) sqlite3_bind_int(st, 2, it->second);
+        if ((rc = sqlite3_step(st)) != SQLITE_DONE) return fail(rc);
+    }
+    if ((rc = exec(db, "COMMIT")) != SQLITE_OK) return fail(rc);
+
+    dirty_.clear();
+    cleared_ = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Integer preferences by string key, kept in a SQLite file.
+//
+// Reads see every write at once; writes and deletes stay in memory until save(), which commits all of
+// them in one transaction, so a crash at any moment leaves the last saved state on disk. A file that
+// cannot be read as a store is moved aside (never overwritten or deleted), reported, and replaced by a
+// fresh one, so the game starts from defaults.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace engine {
+
+// $XDG_DATA_HOME/<app>, or ~/.local/share/<app> when that is unset or not absolute.
+std::filesystem::path default_data_dir(std::string_view app_name = "mendery");
+
+class Preferences {
+public:
+    // Opens (creating the folders and the file as needed) the store at `file`. Never null: when the file
+    // cannot be used the store still answers with defaults, and save() reports the failure.
+    static std::unique_ptr<Preferences> open(const std::filesystem::path& file);
+    // A store with no file behind it, for tests and tools.
+    static std::unique_ptr<Preferences> in_memory();
+
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    int get_int(std::string_view key, int def = 0) const;
+    void set_int(std::string_view key, int v);
+    bool has_key(std::string_view key) const;
+    void delete_key(std::string_view key);
+    void delete_all();
+
+    // Commits the pending writes in one transaction. On failure logs an error, keeps the pending writes
+    // for the next attempt and returns false.
+    bool save();
+
+    // The values as the game sees them, pending writes included.
+    std::map<std::string, int> all() const;
+    // Empty for an in-memory store.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    struct DbClose {
+        void operator()(sqlite3* db) const;
+    };
+    using Db = std::unique_ptr<sqlite3, DbClose>;
+
+    Preferences(std::filesystem::path path, Db db, std::map<std::string, int, std::less<>> values);
+
+    std::filesystem::path path_;
+    Db db_;  // null when the file could not be opened at all
+    std::map<std::string, int, std::less<>> values_;  // saved values with pending writes applied
+    std::set<std::string, std::less<>> dirty_;        // keys written or deleted since the last save
+    bool cleared_ = false;                            // delete_all() since the last save
+};
+
+}  // namespace engine
