@@ -30,7 +30,7 @@ protected:
     virtual void open_web_url(const std::string& url) = 0;
 };
 
-class RecordingDevice final : public Device {
+class RecordingDevice : public Device {
 public:
     void vibrate() override { ++vibrations_; }
     bool network_reachable() const override { return network_reachable_; }
