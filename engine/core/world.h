@@ -113,7 +113,7 @@ public:
     void on_activation_changed(GameObject& o, bool now_active);
     void on_enabled_changed(Component& c);
     std::uint64_t next_object_id() { return next_id_++; }
-    Scene* scene_for_new_roots() const { return active_; }
+    Scene* scene_for_new_roots() const { return active_.get(); }
 
 private:
     void awaken(GameObject& o);
