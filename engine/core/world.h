@@ -26,6 +26,12 @@ class Device;
 class AssetStore;
 class UiSystem;
 
+// The logical screen in pixels (origin bottom-left, y up). The design is 1920 x 1080.
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+};
+
 class World {
 public:
     World();
@@ -95,6 +101,9 @@ public:
     // Pause notification (the app went to the background, or came back).
     void notify_pause(bool paused);
 
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
     // ---- services ----
     Input& input() { return *input_; }
     Physics& physics() { return *physics_; }
@@ -127,6 +136,7 @@ private:
     void call_destroy_hooks(GameObject& o);
     const SceneDef* scene_def(std::string_view name, int* index) const;
 
+    Screen screen_;
     Clock clock_;
     Scheduler scheduler_;
     TweenManager tweens_;
