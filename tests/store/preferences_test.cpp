@@ -253,6 +253,8 @@ struct BadFile {
     std::function<void(const fs::path&)> make;
 };
 
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
+
 class CorruptStore : public PreferencesFile, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(CorruptStore, IsSetAsideAndReplacedByDefaults) {
