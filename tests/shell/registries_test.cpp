@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "game/flow/counter.h"
+#include "game/flow/indications.h"
+#include "game/flow/particles.h"
+
+namespace {
+
+// Each registry stores itself on its first frame, not when it is created; a fresh scene brings fresh ones.
+template <class R>
+void registers_on_first_frame() {
+    engine::World world;
+    world.set_build_list({{"Game", [](engine::World& w) { w.create_object("Registry").add_component<R>(); }}});
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        world.load_scene_now(0);
+        R* created = world.find_component<R>();
+        ASSERT_NE(created, nullptr);
+        EXPECT_NE(R::instance.get(), created) << "set before the first frame";
+        world.step();
+        EXPECT_EQ(R::instance.get(), created);
+    }
+}
+
+TEST(Registries, InstanceSetOnFirstFrame) {
+    registers_on_first_frame<game::counter>();
+    registers_on_first_frame<game::indications>();
+    registers_on_first_frame<game::particles>();
+}
+
+TEST(Registries, ReloadStartsCountersAtZero) {
+    engine::World world;
+    world.set_build_list({{"Game", [](engine::World& w) { w.create_object("Counter").add_component<game::counter>(); }}});
+    world.load_scene_now(0);
+    world.step();
+    game::counter::instance->phonecount += 3;
+    game::counter::instance->ovencount += 1;
+    world.load_scene(0);
+    world.step();
+    world.step();
+    ASSERT_TRUE(game::counter::instance);
+    EXPECT_EQ(game::counter::instance->phonecount, 0);
+    EXPECT_EQ(game::counter::instance->ovencount, 0);
+}
+
+}  // namespace
