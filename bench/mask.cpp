@@ -1,0 +1,153 @@
+// Mask hot paths, each beside its baseline in the same run:
+//  - coverage scan of a 2048 x 2048 image vs a plain read of the same bytes,
+//  - disc stamp r = 24 by row spans vs the plain per-cell loop over the square,
+//  - a rubbing frame (three touches moving 40 px, joined strokes, coverage checks, the upload).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "game/mask/mask_canvas.h"
+
+namespace {
+
+constexpr int kSide = 2048;
+
+std::vector<std::uint8_t> dirt_image(int w, int h) {
+    std::vector<std::uint8_t> img(std::size_t(w) * h * 4);
+    std::uint32_t s = 1;
+    for (std::size_t i = 0; i < img.size(); i += 4) {
+        s = s * 1664525u + 1013904223u;
+        img[i] = 90, img[i + 1] = 70, img[i + 2] = 40;
+        img[i + 3] = (s >> 24) % 5 == 0 ? 0 : std::uint8_t(128 + (s >> 25));
+    }
+    return img;
+}
+
+// ---- coverage scan ----
+
+void BM_PlainRead_SumBytes(benchmark::State& state) {
+    const auto img = dirt_image(kSide, kSide);
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::uint8_t b : img) sum += b;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(img.size()));
+}
+BENCHMARK(BM_PlainRead_SumBytes)->Unit(benchmark::kMicrosecond);
+
+// The cheapest honest read: 64-bit words summed.
+void BM_PlainRead_SumWords(benchmark::State& state) {
+    const auto img = dirt_image(kSide, kSide);
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < img.size(); i += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, &img[i], 8);
+            sum += v;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(img.size()));
+}
+BENCHMARK(BM_PlainRead_SumWords)->Unit(benchmark::kMicrosecond);
+
+void BM_CoverageScan(benchmark::State& state) {
+    const auto img = dirt_image(kSide, kSide);
+    for (auto _ : state) benchmark::DoNotOptimize(game::count_transparent(img));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(img.size()));
+}
+BENCHMARK(BM_CoverageScan)->Unit(benchmark::kMicrosecond);
+
+// ---- disc stamp ----
+
+template <bool kSpans>
+void disc_stamp(benchmark::State& state) {
+    auto img = dirt_image(kSide, kSide);
+    game::MaskCanvas canvas;
+    canvas.attach(img, kSide, kSide);
+    const auto shape = game::DiscShape::of_radius(24);
+    int x = 100, y = 100;
+    for (auto _ : state) {
+        if constexpr (kSpans)
+            canvas.stamp_disc(x, y, shape, 0);
+        else
+            canvas.stamp_disc_per_cell(x, y, shape, 0);
+        x += 3;
+        if (x > kSide - 100) x = 100, y = y > kSide - 100 ? 100 : y + 5;
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(canvas.transparent_count());
+}
+void BM_DiscStamp_PerCellLoop(benchmark::State& state) { disc_stamp<false>(state); }
+void BM_DiscStamp_RowSpans(benchmark::State& state) { disc_stamp<true>(state); }
+BENCHMARK(BM_DiscStamp_PerCellLoop)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_DiscStamp_RowSpans)->Unit(benchmark::kNanosecond);
+
+// ---- a rubbing frame ----
+// Three touches each move 40 px: a disc at the new point, then the joined line from the old one (interval 6),
+// each stamp followed by the coverage check (countdown of 30, then the coverage value), then the upload.
+enum class Upload { InPlace, CopyToTexture };
+enum class Check { KeptCount, FullScan };
+
+template <Upload kUpload, Check kCheck>
+void rubbing_frame(benchmark::State& state) {
+    auto img = dirt_image(kSide, kSide);
+    std::vector<std::uint8_t> texture(img.size());
+    game::MaskCanvas canvas;
+    canvas.attach(img, kSide, kSide);
+    const auto shape = game::DiscShape::of_radius(24);
+    int countdown = 30;
+    float total = 0;
+    auto check = [&] {
+        if (--countdown != 0) return;
+        countdown = 30;
+        if constexpr (kCheck == Check::KeptCount)
+            total = canvas.coverage();
+        else
+            total = game::coverage_value(canvas.full_scan_transparent(), img.size());
+        benchmark::DoNotOptimize(total);
+    };
+    auto stamp = [&](int x, int y) {
+        canvas.stamp_disc(x, y, shape, 0);
+        check();
+    };
+    struct Finger {
+        int x, y, dx, dy;
+    };
+    Finger fingers[3] = {{300, 400, 40, 0}, {900, 1200, 0, 40}, {1500, 700, 28, 28}};
+    for (auto _ : state) {
+        for (Finger& f : fingers) {
+            const int ox = f.x, oy = f.y;
+            f.x += f.dx, f.y += f.dy;
+            if (f.x > kSide - 50 || f.y > kSide - 50) f.x = 50 + (f.x % 200), f.y = 50 + (f.y % 300);
+            stamp(f.x, f.y);
+            game::walk_line(ox, oy, f.x, f.y, 6, stamp);
+        }
+        if constexpr (kUpload == Upload::CopyToTexture) std::memcpy(texture.data(), img.data(), img.size());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(total);
+}
+void BM_RubbingFrame_InPlaceUpload(benchmark::State& s) { rubbing_frame<Upload::InPlace, Check::KeptCount>(s); }
+void BM_RubbingFrame_InPlaceUpload_ScanCheck(benchmark::State& s) {
+    rubbing_frame<Upload::InPlace, Check::FullScan>(s);
+}
+void BM_RubbingFrame_CopyUpload(benchmark::State& s) { rubbing_frame<Upload::CopyToTexture, Check::KeptCount>(s); }
+// Baseline: the upload copy alone, what a frame costs when the working image is a second buffer.
+void BM_Baseline_CopyWholeImage(benchmark::State& state) {
+    const auto img = dirt_image(kSide, kSide);
+    std::vector<std::uint8_t> texture(img.size());
+    for (auto _ : state) {
+        std::memcpy(texture.data(), img.data(), img.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RubbingFrame_InPlaceUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RubbingFrame_InPlaceUpload_ScanCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RubbingFrame_CopyUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_CopyWholeImage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
