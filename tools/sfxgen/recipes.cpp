@@ -118,7 +118,7 @@ Buffer tapSound(Noise& noise) {
 
 Buffer normalTap(Noise& noise) {
     Buffer out = tone({.freq = 880.0f, .freqEnd = 620.0f, .duration = 0.09f, .env = {0.0015f, 0.022f, 0.01f}});
-    mixInto(out, tone({.wave = Wave::Triangle, .freq = 1760.0f, .duration = 0.04f, .env = {0.001f, 0.008f, 0.006f}, .gain = 0.25f}),
+    mixInto(out, tone({.freq = 1760.0f, .duration = 0.04f, .env = {0.001f, 0.008f, 0.006f}, .gain = 0.25f}),
             0.0);
     mixInto(out, noiseBurst({.duration = 0.015f, .env = {0.0004f, 0.002f, 0.004f}, .centre = 2500.0f, .gain = 0.2f}, noise), 0.0);
     return out;

@@ -16,10 +16,16 @@ float oscillator(Wave wave, float phase) {  // phase in [0, 1)
         return std::sin(kTwoPi * phase);
     case Wave::Triangle:
         return 4.0f * std::abs(phase - 0.5f) - 1.0f;
-    case Wave::Square:
-        return phase < 0.5f ? 1.0f : -1.0f;
-    case Wave::Saw:
-        return 2.0f * phase - 1.0f;
+    case Wave::Square: {
+        // A saturated sine: square-ish, but its harmonics die out fast enough not to alias.
+        static const float norm = 1.0f / std::tanh(3.5f);
+        return norm * std::tanh(3.5f * std::sin(kTwoPi * phase));
+    }
+    case Wave::Saw: {
+        float sum = 0.0f;  // the first harmonics only, for the same reason
+        for (int k = 1; k <= 8; ++k) sum += std::sin(kTwoPi * phase * static_cast<float>(k)) / static_cast<float>(k);
+        return sum * (2.0f / std::numbers::pi_v<float>);
+    }
     }
     return 0.0f;
 }
@@ -75,8 +81,6 @@ Buffer tone(const Tone& spec) {
         phase += f / kSampleRate;
         phase -= std::floor(phase);
     }
-    // Hard-edged waves get their harshest harmonics taken off.
-    if (spec.wave == Wave::Square || spec.wave == Wave::Saw) lowpass(out, std::min(9000.0f, spec.freq * 12.0f));
     return out;
 }
 
@@ -86,10 +90,12 @@ Buffer bell(const Bell& spec) {
     for (const Partial& p : spec.partials) {
         const float f = spec.freq * p.ratio;
         if (f >= kSampleRate * 0.45f) continue;  // would alias
+        // Very high partials are tamed so bright chimes stay pleasant on small speakers.
+        const float soften = 1.0f / (1.0f + (f / 8000.0f) * (f / 8000.0f));
         const float step = kTwoPi * f / kSampleRate;
         for (std::size_t i = 0; i < out.size(); ++i) {
             const float t = static_cast<float>(i) / kSampleRate;
-            out[i] += spec.gain * p.gain * std::exp(-t / p.decay) * envelopeAt(release, t, spec.duration) *
+            out[i] += soften * spec.gain * p.gain * std::exp(-t / p.decay) * envelopeAt(release, t, spec.duration) *
                       std::sin(step * static_cast<float>(i));
         }
     }
