@@ -24,7 +24,7 @@ World::World()
       prefs_(Preferences::in_memory()),
       device_(std::make_unique<RecordingDevice>()),
       assets_(std::make_unique<AssetStore>()),
-      ui_(std::make_unique<UiSystem>()) {}
+      ui_(std::make_unique<UiSystem>(*this)) {}
 
 World::~World() {
     // Objects go before the services they may talk to on the way out.

@@ -1,0 +1,12 @@
+#pragma once
+// Sorting layers, back to front. Names the project does not know sort with "Default".
+#include <string_view>
+
+namespace engine {
+
+inline constexpr std::string_view kDefaultSortingLayer = "Default";
+inline constexpr std::string_view kDragSortingLayer = "Drag";
+
+constexpr int sorting_layer_rank(std::string_view name) { return name == kDragSortingLayer ? 1 : 0; }
+
+}  // namespace engine

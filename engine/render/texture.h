@@ -1,0 +1,69 @@
+#pragma once
+// A texture: an RGBA8 pixel buffer in main memory plus what the backend needs to show it.
+// Rows run bottom-up: row 0 is v = 0, column 0 is u = 0. Pixel (x, y) starts at byte 4 * (x + y * width).
+// Writing into pixels() changes nothing on screen until apply(); the backend re-uploads a texture whose
+// version() it has not seen yet.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class FilterMode : std::uint8_t { Point, Bilinear };
+enum class WrapMode : std::uint8_t { Clamp, Repeat };
+
+class Texture {
+public:
+    static constexpr std::string_view kAssetKind = "texture";
+
+    Texture() = default;
+    // A transparent black texture of the given size (negative sizes count as 0).
+    Texture(int width, int height, std::string name = {});
+
+    std::string_view asset_name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // New size; the content becomes transparent black. Call apply() to show it.
+    void resize(int width, int height);
+
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Out-of-range reads give transparent black; out-of-range writes are ignored.
+    Color32 get_pixel(int x, int y) const;
+    void set_pixel(int x, int y, Color32 c);
+    // Every pixel to one colour.
+    void fill(Color32 c);
+
+    // Marks the buffer as changed: the backend uploads it before the next draw.
+    void apply() {
+        ++version_;
+        ++upload_count_;
+    }
+    std::uint64_t version() const { return version_; }
+    std::uint64_t upload_count() const { return upload_count_; }
+
+    FilterMode filter() const { return filter_; }
+    void set_filter(FilterMode f) { filter_ = f; }
+    WrapMode wrap() const { return wrap_; }
+    void set_wrap(WrapMode w) { wrap_ = w; }
+    // Whether game code may read the pixels (decoded images are; the flag is kept for the checks that need it).
+    bool readable() const { return readable_; }
+    void set_readable(bool r) { readable_ = r; }
+
+private:
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 0;
+    std::uint64_t upload_count_ = 0;
+    FilterMode filter_ = FilterMode::Bilinear;
+    WrapMode wrap_ = WrapMode::Clamp;
+    bool readable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+#include "engine/ui/graphic_raycaster.h"
