@@ -6,15 +6,25 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
+#include "game/tools/BrushScript.h"
+#include "game/tools/Itemdrag.h"
+#include "game/tools/colliderandcloth.h"
+#include "game/tools/itemdrag1.h"
+#include "game/tools/itemdrag2.h"
 
 namespace game {
 
 void register_game_types() {
     auto& r = engine::TypeRegistry::get();
     r.add<AudioManager>("AudioManager");
+    r.add<BrushScript>("BrushScript");
+    r.add<Itemdrag>("Itemdrag");
     r.add<MainMenu>("MainMenu");
+    r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
     r.add<indications>("indications");
+    r.add<itemdrag1>("itemdrag1");
+    r.add<itemdrag2>("itemdrag2");
     r.add<particles>("particles");
 }
 

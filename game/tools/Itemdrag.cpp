@@ -1,0 +1,1 @@
+#include "game/tools/Itemdrag.h"

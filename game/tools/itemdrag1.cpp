@@ -1,0 +1,1 @@
+#include "game/tools/itemdrag1.h"

@@ -1,0 +1,1 @@
+#include "game/tools/itemdrag2.h"
