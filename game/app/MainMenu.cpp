@@ -6,6 +6,8 @@ void MainMenu::reflect(engine::Reflector& r) {
     r.field("exitPanel", exitPanel);
     r.field("settingPanel", settingPanel);
     r.field("privacyPanel", privacyPanel);
+    r.field("musicBtn", musicBtn);
+    r.field("soundBtn", soundBtn);
     r.field("on", on);
     r.field("off", off);
     r.field("loopsource", loopsource);

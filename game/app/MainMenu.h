@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/image.h"
 
 namespace game {
 
@@ -28,6 +29,8 @@ public:
     engine::Ref<engine::GameObject> exitPanel;     // first child: the animated box
     engine::Ref<engine::GameObject> settingPanel;  // first child: the animated box
     engine::Ref<engine::GameObject> privacyPanel;
+    engine::Ref<engine::Image> musicBtn;
+    engine::Ref<engine::Image> soundBtn;
     std::shared_ptr<engine::Sprite> on;
     std::shared_ptr<engine::Sprite> off;
     // The looping effect source: muted by the sound switch; the cleaning brush plays through it.
