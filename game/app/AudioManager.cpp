@@ -32,6 +32,7 @@ void AudioManager::awake() {
     world().keep_across_loads(object());
 
     for (Sound& s : sounds) {
+        if (!s.clip) engine::Log::error("AudioManager: sound " + s.name + " has no clip; it will stay silent");
         auto& src = object().add_component<engine::AudioSource>();
         src.set_clip(s.clip);
         src.set_volume(s.volum);

@@ -176,3 +176,23 @@ TEST(SoundTableSingle, ReloadKeepsFirstManagerAndMusic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundTableSingle, RowWithoutClipIsNamedAndStaysSilent) {
+    engine::LogCapture log;
+    World world;
+    world.set_build_list({{"Boot", [](World& w) {
+                               auto& am = w.create_object("AudioManager").add_component<AudioManager>();
+                               am.sounds.push_back(make_sound({"music", 30, true, true}));
+                               Sound broken;
+                               broken.name = "stars";
+                               am.sounds.push_back(broken);
+                           }}});
+    world.load_scene_now(0);
+    EXPECT_TRUE(log.contains("stars"));
+    AudioManager::instance->Play("stars");
+    EXPECT_FALSE(AudioManager::instance->sounds[1].source->is_playing());
+}
+
+}  // namespace

@@ -162,3 +162,25 @@ TEST(colliderandcloth, EveryClothContactPlaysClean) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level opened without any menu having started (a test scene, a broken boot) must not crash the brush.
+TEST(BrushScript, WithoutAMenuKeepsItsOwnSourceAndSaysSo) {
+    engine::LogCapture log;
+    BrushScript* brush = nullptr;
+    ShellWorld shell([&](engine::World& w) {
+        auto& o = w.create_object("Brush");
+        auto& own = o.add_component<engine::AudioSource>();
+        brush = &o.add_component<BrushScript>();
+        brush->loopSource = own.ref_as<engine::AudioSource>();
+    });
+    ASSERT_NE(brush->loopSource.get(), nullptr);
+    EXPECT_EQ(&brush->loopSource->object(), &brush->object());
+    bool named = false;
+    for (const auto& l : log.lines())
+        named |= l.level == engine::LogLevel::Error && l.text.find("Brush") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+}  // namespace
