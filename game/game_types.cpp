@@ -6,6 +6,14 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
+#include "game/levels/TapTrigger.h"
+#include "game/levels/phonescene.h"
+#include "game/mask/LoadImageFromDisk.h"
+#include "game/mask/OverrideTestForUI.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/QuorinMaskingManager.h"
+#include "game/mask/RandomPainter.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/BrushScript.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/colliderandcloth.h"
@@ -19,13 +27,21 @@ void register_game_types() {
     r.add<AudioManager>("AudioManager");
     r.add<BrushScript>("BrushScript");
     r.add<Itemdrag>("Itemdrag");
+    r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<MainMenu>("MainMenu");
+    r.add<OverrideTestForUI>("OverrideTestForUI");
+    r.add<QuorinMasking>("QuorinMasking");
+    r.add<QuorinMaskingManager>("QuorinMaskingManager");
+    r.add<RandomPainter>("RandomPainter");
+    r.add<TapTrigger>("TapTrigger");
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
     r.add<indications>("indications");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<particles>("particles");
+    r.add<phonescene>("phonescene");
+    r.add<terynaam>("terynaam");
 }
 
 }  // namespace game

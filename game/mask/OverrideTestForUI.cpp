@@ -1,0 +1,3 @@
+#include "game/mask/OverrideTestForUI.h"
+
+// Nothing of its own: every behaviour comes from QuorinMasking.
