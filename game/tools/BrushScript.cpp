@@ -30,11 +30,13 @@ void BrushScript::reflect(engine::Reflector& r) {
 }
 
 void BrushScript::start() {
-    if (MainMenu::instance)
-        loopSource = MainMenu::instance->loopsource;
+    // A menu in this scene that starts later in this same frame counts as the live one.
+    MainMenu* menu = MainMenu::instance ? MainMenu::instance.get() : world().find_component<MainMenu>(true);
+    if (menu)
+        loopSource = menu->loopsource;
     else
         engine::Log::error("BrushScript on " + object().path() +
-                           ": no main menu has started, keeping the scene's loop source");
+                           ": no main menu in the run, keeping the scene's loop source");
     instance = ref_as<BrushScript>();
     checkTime = soundTime;
     previousPos = object().position().xy();

@@ -184,3 +184,19 @@ TEST(BrushScript, WithoutAMenuKeepsItsOwnSourceAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BrushScript, MenuStartingInTheSameFrameStillLendsItsSource) {
+    BrushScript* brush = nullptr;
+    engine::AudioSource* menu_loop = nullptr;
+    ShellWorld shell([&](engine::World& w) {
+        brush = &w.create_object("Brush").add_component<BrushScript>();  // starts before the menu
+        auto& menu = w.create_object("Menu");
+        menu_loop = &menu.add_component<engine::AudioSource>();
+        menu.add_component<game::MainMenu>().loopsource = menu_loop->ref_as<engine::AudioSource>();
+    });
+    EXPECT_EQ(brush->loopSource.get(), menu_loop);
+}
+
+}  // namespace
