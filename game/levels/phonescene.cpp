@@ -1,0 +1,437 @@
+#include "game/levels/phonescene.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/tween/tween.h"
+#include "game/app/MainMenu.h"
+#include "game/flow/changescene.h"
+#include "game/flow/counter.h"
+#include "game/levels/StepChain.h"
+#include "game/levels/levelkit.h"
+#include "game/mask/MaskDispatch.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr std::string_view kSkipIdentifier = "Phone";
+constexpr std::string_view kCompleteOp = "LevelcompleteActive";
+
+// Every drop lands with the same jump.
+constexpr float kJumpPower = 2.0f;
+constexpr int kJumps = 1;
+constexpr float kJumpTime = 0.5f;
+
+// Where things fly off to and come in to (local positions).
+constexpr std::array<Vec2, 3> kGlassPath{{{-1.45f, 0.12f}, {-3.25f, 0.15f}, {46.22f, 0.17f}}};
+constexpr float kGlassLegTime = 0.5f;
+constexpr Vec2 kFirstPartWaits{6.02f, -2.51f};
+constexpr Vec2 kBrokenCameraAway{46.22f, 0.17f};
+constexpr Vec2 kSecondPartWaits{3.94f, -3.91f};
+constexpr Vec2 kCleaningToolAway{33.28f, -2.18f};
+constexpr Vec2 kToolIn{4.7f, -3.9f};
+constexpr Vec2 kToolAway{38.48f, -2.31f};
+constexpr Vec2 kClosingPieceWaits{3.83f, -3.44f};
+constexpr Vec2 kClosingPieceLands{-0.14f, 0.1f};
+constexpr Vec2 kPartLands{0.01f, -0.02f};
+
+// The two "cells" parts, by the count their drop reaches.
+struct CellsArrival {
+    int count;
+    int effect;
+    int hint_off;
+    Vec2 lands;
+    int panel_off, panel_on;
+    int tool;  // the tool that comes in next
+    Vec2 tool_at;
+    bool rub_hints;  // show the rubbing hint for a while once the tool is in
+};
+constexpr std::array<CellsArrival, 2> kCellsArrivals{{
+    {1, 7, 1, {-0.14f, 0.1f}, 0, 2, 0, {4.85f, -3.87f}, true},
+    {5, 8, 4, {-4.53f, -1.71f}, 2, 1, 1, kToolIn, false},
+}};
+constexpr int kCellsHint = 35;
+constexpr int kRubHint = 39;
+constexpr int kRubHintFirst = 2;
+constexpr float kRubHintTime = 4.0f;
+
+// The masks hand over to the next one as each is cleaned, by the count the cleaning reaches.
+struct MaskHandOver {
+    int count;
+    int done, next;
+    int hint_off, hint_on;
+};
+constexpr std::array<MaskHandOver, 2> kMaskHandOvers{{{2, 0, 1, 35, 36}, {3, 1, 2, 36, 37}}};
+constexpr int kLastMaskCount = 4;
+constexpr int kLastMaskHint = 37;
+constexpr int kBoardHint = 35;  // its box collider is the board the cleaning tool rubs on
+
+// Where the eight broken pieces land in the tray, by count (6 .. 13).
+constexpr int kFirstTrayCount = 6;
+constexpr std::array<Vec2, 8> kTrayLandings{{{6.13f, -2.74f},
+                                             {4.96f, -3.08f},
+                                             {4.1f, -3.09f},
+                                             {3.1f, -3.06f},
+                                             {3.71f, -3.54f},
+                                             {3.08f, -3.87f},
+                                             {6.13f, -3.84f},
+                                             {4.65f, -4.02f}}};
+constexpr int kLastTrayCount = kFirstTrayCount + static_cast<int>(kTrayLandings.size()) - 1;
+constexpr Vec3 kTrayScale{0.6f, 0.6f, 0};
+constexpr int kTrayHint = 38;
+constexpr int kSlotCount = 9;  // EmptyParts 0-8; slot 9 is the closing piece
+
+// Which new part fits which slot.
+struct PartSlot {
+    std::string_view part, slot;
+};
+constexpr std::array<PartSlot, kSlotCount> kPartSlots{{{"one", "empty"},
+                                                      {"two", "empty1"},
+                                                      {"three", "empty2"},
+                                                      {"four", "empty3"},
+                                                      {"five", "empty4"},
+                                                      {"six", "empty5"},
+                                                      {"seven", "empty6"},
+                                                      {"eight", "empty7"},
+                                                      {"nine", "empty8"}}};
+constexpr Vec3 kFittedScale{1, 1, 0};
+constexpr float kFitScaleTime = 1.0f;
+constexpr int kPartsDoneCount = 21;  // eight parts in: the closing piece comes
+constexpr int kClosingSlot = 4;      // "empty4" takes the closing piece too
+
+// One part at a time: counts 15 .. 23; the part lands at its own spot, then the next slot opens
+// (slot = count - 14) until the last one closes the phone.
+constexpr int kFirstSingleCount = 15;
+constexpr int kLastSingleCount = 23;
+constexpr int kSingleSlotBase = 14;
+constexpr Vec2 single_landing(int count) {
+    return count == 15 ? kPartLands : count == 16 ? Vec2{0, 0.01f} : Vec2{0, 0};
+}
+
+constexpr int kClosingPieceSlot = 9;
+constexpr int kClosingPieceOrder = 32;
+constexpr int kClosingPieceFittedOrder = 33;
+constexpr Vec3 kClosingPieceScale{1.08f, 1.08f, 1.08f};
+constexpr float kClosingPieceTime = 0.5f;
+constexpr int kClosingHint = 5;
+constexpr float kCompleteDelay = 1.5f;
+
+constexpr float kParticlesDelay = 0.7f;
+
+std::int32_t* phone_count() {
+    if (auto* c = counter::instance.get()) return &c->phonecount;
+    engine::Log::error("phonescene: no live counter");
+    return nullptr;
+}
+
+int advance_count() {
+    std::int32_t* n = phone_count();
+    if (!n) return -1;
+    return ++*n;
+}
+
+}  // namespace
+
+void phonescene::reflect(engine::Reflector& r) {
+    r.field("PhoneScreenRepair", PhoneScreenRepair);
+    r.field("Masks", Masks);
+    r.field("Tools", Tools);
+    r.field("Panels", Panels);
+    r.field("EmptyParts", EmptyParts);
+    r.field("ChangeParts", ChangeParts);
+    r.op("BrokenGlass", [this] { BrokenGlass(); });
+    r.op("BrokenCamera", [this] { BrokenCamera(); });
+    r.op("MasksCheck", [this] { MasksCheck(); });
+    r.op("LevelcompleteActive", [this] { LevelcompleteActive(); });
+    r.op("check", [this] { check(); });
+    r.op("Particlesplay", [this] { Particlesplay(); });
+    r.op("IndicationOff", [this] { IndicationOff(); });
+    r.op("indicationofff", [this] { indicationofff(); });
+}
+
+void phonescene::start() {
+    instance = ref_as<phonescene>();
+    MaskDispatch::set_hook(MaskDispatch::Row::Phone, [] {
+        if (auto* p = instance.get())
+            p->MasksCheck();
+        else
+            engine::Log::error("phonescene: a phone mask was cleaned but no controller is live");
+    });
+}
+
+SkipCallback phonescene::skip_callback() const { return SkipCallback{ref(), std::string(kCompleteOp)}; }
+
+void phonescene::on_enable() {
+    if (auto* cs = changescene::instance.get()) cs->RegisterSkipContext(std::string(kSkipIdentifier), skip_callback());
+}
+
+void phonescene::on_disable() {
+    if (auto* cs = changescene::instance.get()) cs->UnregisterSkipContext(skip_callback());
+}
+
+engine::GameObject* phonescene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
+                                   int slot) const {
+    engine::GameObject* o =
+        slot >= 0 && static_cast<std::size_t>(slot) < field.size() ? field[static_cast<std::size_t>(slot)].get()
+                                                                     : nullptr;
+    if (!o)
+        engine::Log::error("phonescene on " + object().path() + ": " + name + " slot " + std::to_string(slot) +
+                           " is empty");
+    return o;
+}
+
+void phonescene::blast(int effect_slot) {
+    level::effect(effect_slot);
+    level::sound("sharpblast");
+}
+
+void phonescene::Particlesplay() {
+    level::effect(2);
+    level::sound("confetti");
+}
+
+void phonescene::IndicationOff() { level::hint(kRubHintFirst, false); }
+
+void phonescene::indicationofff() { level::hint(kRubHint, false); }
+
+// ---- taps ----
+
+void phonescene::BrokenGlass() {
+    if (MainMenu::settingPanelCheck) return;
+    blast(7);
+    level::sound("camerafrontcover");
+    level::hint(0, false);
+    engine::GameObject* glass = at(PhoneScreenRepair, "PhoneScreenRepair", 0);
+    level::set_box_collider(glass, false);
+    StepChain chain(*this);
+    for (Vec2 leg : kGlassPath) chain.move(glass, leg, kGlassLegTime);
+    chain.move(at(PhoneScreenRepair, "PhoneScreenRepair", 1), kFirstPartWaits, 1.0f)
+        .act([] { level::hint(1, true); })
+        .run();
+}
+
+void phonescene::BrokenCamera() {
+    if (MainMenu::settingPanelCheck) return;
+    blast(7);
+    level::sound("camerafrontcover");
+    level::hint(3, false);
+    engine::GameObject* camera = at(PhoneScreenRepair, "PhoneScreenRepair", 2);
+    level::set_box_collider(camera, false);
+    engine::GameObject* socket = at(PhoneScreenRepair, "PhoneScreenRepair", 4);
+    StepChain(*this)
+        .move(camera, kBrokenCameraAway, 0.5f)
+        .move(at(PhoneScreenRepair, "PhoneScreenRepair", 3), kSecondPartWaits, 1.0f)
+        .act([socket = socket ? socket->ref() : engine::Ref<engine::GameObject>()] {
+            level::set_box_collider(socket.get(), true);
+            level::hint(4, true);
+        })
+        .run();
+}
+
+// ---- drops ----
+
+void phonescene::on_trigger_enter(engine::Collider2D& other) {
+    using Step = void (phonescene::*)(engine::GameObject&);
+    struct Drop {
+        std::string_view tool, target;
+        Step step;
+    };
+    static constexpr std::array<Drop, 4> kDrops{{
+        {"cells", "cellrepair", &phonescene::cells_dropped},
+        {"brokebuttons", "tray", &phonescene::piece_into_tray},
+        {"broke", "collider1", &phonescene::part_fitted_one_at_a_time},
+        {"cap", "empty4", &phonescene::closing_piece_fitted},
+    }};
+
+    engine::GameObject& tool = other.object();
+    const engine::GameObject& self = object();
+    Step step = nullptr;
+    for (const Drop& d : kDrops)
+        if (tool.compare_tag(d.tool) && self.compare_tag(d.target)) step = d.step;
+    for (const PartSlot& p : kPartSlots)
+        if (tool.compare_tag(p.part) && self.compare_tag(p.slot)) step = &phonescene::part_fitted;
+    if (!step || !level::consume(tool)) return;
+    (this->*step)(tool);
+}
+
+void phonescene::cells_dropped(engine::GameObject& part) {
+    level::sound("allfixingitembacksound");
+    const int count = advance_count();
+    level::hint(kCellsHint, true);
+
+    const CellsArrival* arrival = nullptr;
+    for (const CellsArrival& a : kCellsArrivals)
+        if (a.count == count) arrival = &a;
+    if (!arrival) return;
+    const CellsArrival a = *arrival;
+
+    blast(a.effect);
+    level::hint(a.hint_off, false);
+    engine::GameObject* off = at(Panels, "Panels", a.panel_off);
+    engine::GameObject* on = at(Panels, "Panels", a.panel_on);
+    StepChain chain(*this);
+    chain.jump(&part, a.lands, kJumpPower, kJumps, kJumpTime)
+        .act([off = off ? off->ref() : engine::Ref<engine::GameObject>(),
+              on = on ? on->ref() : engine::Ref<engine::GameObject>()] {
+            level::set_active(off.get(), false);
+            level::set_active(on.get(), true);
+        })
+        .move(at(Tools, "Tools", a.tool), a.tool_at, 1.0f);
+    if (a.rub_hints)
+        chain.act([this] {
+            level::hint(kRubHint, true);
+            invoke("IndicationOff", kRubHintTime);
+            invoke("indicationofff", kRubHintTime);
+        });
+    chain.run();
+}
+
+void phonescene::piece_into_tray(engine::GameObject& piece) {
+    level::hint(kTrayHint, false);
+    level::sound("itemplaceintray");
+    invoke("Particlesplay", kParticlesDelay);
+    const int count = advance_count();
+    if (count < kFirstTrayCount || count > kLastTrayCount) return;
+
+    world().tweens().scale(piece, kTrayScale, 1.0f);
+    StepChain chain(*this);
+    chain.jump(&piece, kTrayLandings[static_cast<std::size_t>(count - kFirstTrayCount)], kJumpPower, kJumps,
+               kJumpTime)
+        .act([this, p = piece.ref()] {
+            if (auto* o = p.get()) level::reparent(*o, object());
+        });
+    if (count == kLastTrayCount) {
+        chain.move(at(Tools, "Tools", 1), kToolAway, 1.0f)
+            .move(at(Tools, "Tools", 2), kToolIn, 1.0f)
+            .act([this] {
+                for (int s = 0; s < kSlotCount; ++s) level::set_box_collider(at(EmptyParts, "EmptyParts", s), true);
+            });
+    }
+    chain.run();
+}
+
+void phonescene::part_fitted(engine::GameObject& part) {
+    level::sound("allfixingitembacksound");
+    invoke("Particlesplay", kParticlesDelay);
+    level::set_box_collider(&object(), false);
+    advance_count();
+    world().tweens().scale(part, kFittedScale, kFitScaleTime);
+    level::reparent(part, object());
+    StepChain(*this).jump(&part, kPartLands, kJumpPower, kJumps, kJumpTime).act([this] { check(); }).run();
+}
+
+void phonescene::check() {
+    const std::int32_t* n = phone_count();
+    if (!n || *n != kPartsDoneCount) return;
+    level::set_box_collider(at(EmptyParts, "EmptyParts", kClosingSlot), true);
+    StepChain(*this).move(at(Tools, "Tools", 2), kToolAway, 1.0f).act([this] { closing_actions(); }).run();
+}
+
+void phonescene::part_fitted_one_at_a_time(engine::GameObject& part) {
+    invoke("Particlesplay", kParticlesDelay);
+    level::set_box_collider(&object(), false);
+    const int count = advance_count();
+    if (count < kFirstSingleCount || count > kLastSingleCount) return;
+
+    world().tweens().scale(part, kFittedScale, kFitScaleTime);
+    level::reparent(part, object());
+    StepChain chain(*this);
+    chain.jump(&part, single_landing(count), kJumpPower, kJumps, kJumpTime);
+    if (count < kLastSingleCount) {
+        const int slot = count - kSingleSlotBase;
+        chain.act([this, slot] {
+            level::set_box_collider(at(EmptyParts, "EmptyParts", slot), true);
+            level::set_box_collider(at(ChangeParts, "ChangeParts", slot), true);
+        });
+    } else {
+        chain.move(at(Tools, "Tools", 2), kToolAway, 1.0f).act([this] { closing_actions(); });
+    }
+    chain.run();
+}
+
+void phonescene::closing_actions() {
+    level::set_box_collider(&object(), true);
+    engine::GameObject* piece = at(EmptyParts, "EmptyParts", kClosingPieceSlot);
+    level::set_sorting_order(piece, kClosingPieceOrder);
+    StepChain(*this).move(piece, kClosingPieceWaits, kClosingPieceTime).run();
+    level::hint(kClosingHint, true);
+}
+
+void phonescene::closing_piece_fitted(engine::GameObject& piece) {
+    level::sound("allfixingitembacksound");
+    level::set_sorting_order(&piece, kClosingPieceFittedOrder);
+    blast(7);
+    world().tweens().scale(piece, kClosingPieceScale, kClosingPieceTime);
+    StepChain(*this)
+        .jump(&piece, kClosingPieceLands, kJumpPower, kJumps, kJumpTime)
+        .act([this] {
+            level::hint(kClosingHint, false);
+            level::effect(1);
+            invoke("LevelcompleteActive", kCompleteDelay);
+        })
+        .run();
+}
+
+// ---- masks ----
+
+void phonescene::set_mask(engine::GameObject* mask, bool on) {
+    if (!mask) return;
+    if (auto* c = mask->get_component<engine::MeshCollider>()) c->set_enabled(on);
+    if (auto* m = mask->get_component<QuorinMasking>()) m->set_enabled(on);
+    if (auto* t = mask->get_component<terynaam>()) t->set_enabled(on);
+}
+
+void phonescene::MasksCheck() {
+    const std::int32_t* n = phone_count();
+    if (!n) return;
+    for (const MaskHandOver& h : kMaskHandOvers) {
+        if (h.count != *n) continue;
+        set_mask(at(Masks, "Masks", h.done), false);
+        set_mask(at(Masks, "Masks", h.next), true);
+        level::hint(h.hint_off, false);
+        level::hint(h.hint_on, true);
+        return;
+    }
+    if (*n != kLastMaskCount) return;
+    level::hint(kLastMaskHint, false);
+    level::set_box_collider(level::hint_object(kBoardHint), false);
+    engine::GameObject* tool = at(Tools, "Tools", 0);
+    engine::GameObject* camera = at(PhoneScreenRepair, "PhoneScreenRepair", 2);
+    StepChain(*this)
+        .move(tool, kCleaningToolAway, 1.0f)
+        .act([tool = tool ? tool->ref() : engine::Ref<engine::GameObject>(),
+              camera = camera ? camera->ref() : engine::Ref<engine::GameObject>()] {
+            level::set_active(tool.get(), false);
+            level::set_box_collider(camera.get(), true);
+            level::hint(3, true);
+        })
+        .run();
+}
+
+// ---- the end ----
+
+void phonescene::LevelcompleteActive() {
+    auto* cs = changescene::instance.get();
+    if (!cs) {
+        engine::Log::error("phonescene: no level flow manager to show the level-complete panel");
+    } else if (auto* panel = cs->Levelcomplete.get()) {
+        panel->set_active(true);
+    } else {
+        engine::Log::error("phonescene: changescene has no Levelcomplete panel");
+    }
+    level::effect(0);
+    if (cs) cs->DisableSkipUi();
+}
+
+}  // namespace game
