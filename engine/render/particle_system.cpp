@@ -108,13 +108,13 @@ float ParticleSystem::size_of(const Particle& p) const {
     return p.size * engine::lerp(1.0f, end_size_scale, t);
 }
 
-void ParticleSystem::on_enable() { auto_play_pending_ = play_on_awake; }
+void ParticleSystem::on_enable() { auto_play_pending_ = true; }
 
 void ParticleSystem::update() {
     // Play-on-awake waits for the first frame, so settings made right after creation still count.
     if (auto_play_pending_) {
         auto_play_pending_ = false;
-        play();
+        if (play_on_awake) play();
     }
     simulate(world().clock().delta_time());
 }
