@@ -512,8 +512,7 @@ bool World::load_scene_now(int build_index) {
         return false;
     }
     const SceneDef copy = build_list_[build_index];
-    perform_load(copy, build_index);
-    return true;
+    return perform_load(copy, build_index);
 }
 
 bool World::load_scene_now(std::string_view name) {
@@ -524,11 +523,14 @@ bool World::load_scene_now(std::string_view name) {
         return false;
     }
     const SceneDef copy = *def;
-    perform_load(copy, index);
-    return true;
+    return perform_load(copy, index);
 }
 
-void World::perform_load(const SceneDef& def, int build_index) {
+bool World::perform_load(const SceneDef& def, int build_index) {
+    if (def.check && !def.check(*this)) {
+        Log::error("Scene \"" + def.name + "\" could not be loaded; the current scene stays");
+        return false;
+    }
     flush_destroys();
     for (auto& r : active_->roots_) call_destroy_hooks(*r);
     auto old = std::move(active_);
@@ -542,6 +544,7 @@ void World::perform_load(const SceneDef& def, int build_index) {
     const Scene& loaded = *active_;
     auto listeners = loaded_listeners_;
     for (auto& [id, f] : listeners) f(loaded);
+    return true;
 }
 
 int World::on_scene_loaded(std::function<void(const Scene&)> f) {

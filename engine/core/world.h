@@ -76,7 +76,7 @@ public:
     // Deferred to the end of the frame; the rest of the frame still runs.
     bool load_scene(int build_index);
     bool load_scene(std::string_view name);
-    // At once (start-up and tests).
+    // At once (start-up and tests). False when the scene is unknown or its check refused it.
     bool load_scene_now(int build_index);
     bool load_scene_now(std::string_view name);
     const std::string& active_scene_name() const { return active_->name(); }
@@ -131,7 +131,7 @@ private:
     void collect_components(std::vector<Component*>& out) const;
     void end_frame();
     void flush_destroys();
-    void perform_load(const SceneDef& def, int build_index);
+    bool perform_load(const SceneDef& def, int build_index);
     void destroy_now(GameObject& o);
     void call_destroy_hooks(GameObject& o);
     const SceneDef* scene_def(std::string_view name, int* index) const;

@@ -34,6 +34,8 @@ private:
 struct SceneDef {
     std::string name;
     std::function<void(World&)> build;  // creates the scene's objects in the world's active scene
+    // Runs before the current scene is replaced; false cancels the load and keeps the current scene.
+    std::function<bool(World&)> check;
 };
 
 }  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Scene files (assets/scenes/*.json): objects with their children, components and field values, references
+// to other objects by path, fixed-slot arrays, includes and prefabs. A file is checked completely before
+// anything is built, and a file with a fault builds nothing.
+//
+//   {"name": "1.MainMenu",
+//    "objects": [
+//      {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize"}],
+//       "children": [
+//         {"name": "Play", "position": [0, -200], "tag": "Untagged", "layer": 5, "active": true,
+//          "components": [{"type": "Image", "sprite": "ui/button_play"},
+//                         {"type": "Button", "onClick": [{"target": "Menu", "op": "PlayGame"}]}]}]},
+//      {"name": "Menu", "components": [{"type": "MainMenu", "settingsPanel": "Canvas/Settings",
+//                                       "buttons": ["Canvas/Play", null], "image": "Canvas/Play#Image"}]},
+//      {"name": "Phone", "include": "levels/phone.json"},   // the file's objects become Phone's children
+//      {"include": "common/audio.json"},                    // the file's objects are placed right here
+//      {"prefab": "prefabs/screw.json", "name": "Screw2", "position": [1, 2]}]}
+//
+// Object keys: name (required, no '/'), tag, layer, active, position ([x, y] or [x, y, z], local), rotation
+// (degrees about z), scale (number, [x, y] or [x, y, z]), components, children, include, prefab, comment.
+// Component entries: "type" (a registered name), "enabled", then fields by their reflected names.
+// Values: booleans, numbers, strings, vectors as arrays, colours as [r, g, b(, a)] or "#rrggbb(aa)", enums by
+// name, assets by name ("ui/button_play"), tables as arrays of objects, object references as paths, component
+// references as paths (the field's type picks the component; "path#Type" picks one by name), null for an
+// empty slot. A path is looked up among the objects of the file it is written in, then in the file that
+// included it, out to the scene; "/A/B" starts at the scene's roots.
+// A prefab file holds one object; the entry that places it may rename it, move it, add children and
+// override component fields (the n-th entry of a type overrides the prefab's n-th component of that type).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_fault.h"
+
+namespace engine {
+
+class World;
+
+class SceneFile {
+public:
+    explicit SceneFile(std::filesystem::path scenes_dir);
+
+    // Reads and checks a scene without building it. Assets are looked up through the world's asset store.
+    SceneFaults validate(World& world, const std::string& file) const;
+    // Checks, then builds the scene's objects in the world's active scene, every field set before any
+    // awake. Nothing is built when there is a fault.
+    SceneFaults build(World& world, const std::string& file) const;
+    // A build-list entry: the file is checked before the current scene is replaced (a scene with faults is
+    // not loaded; its faults are logged) and built once it is.
+    SceneDef scene_def(std::string name, std::string file) const;
+
+    // Every scene file below the scenes folder (relative names, sorted), the build list itself excepted.
+    std::vector<std::string> all_files() const;
+    const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
+
+    // Writes each fault as an error line.
+    static void log_faults(const SceneFaults& faults);
+
+    struct Prepared;
+
+private:
+    std::unique_ptr<Prepared> prepare(World& world, const std::string& file, SceneFaults& faults) const;
+    void build_prepared(World& world, Prepared& p) const;
+
+    std::filesystem::path scenes_dir_;
+};
+
+}  // namespace engine

@@ -1,0 +1,384 @@
+#include "engine/scene/scene_tree.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/scene/scene_values.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string SceneNode::path() const { return parent ? parent->path() + "/" + name : name; }
+
+namespace {
+
+SceneNode* descend(SceneNode* node, std::string_view rest) {
+    while (node && !rest.empty()) {
+        const auto slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        SceneNode* next = nullptr;
+        for (auto& c : node->children)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        node = next;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return node;
+}
+
+std::pair<std::string_view, std::string_view> split_first(std::string_view path) {
+    const auto slash = path.find('/');
+    if (slash == std::string_view::npos) return {path, {}};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+SceneNode* SceneTree::resolve(const SceneContext& from, std::string_view path) const {
+    if (path.empty()) return nullptr;
+    if (path.front() == '/') {
+        auto [first, rest] = split_first(path.substr(1));
+        for (auto& r : roots)
+            if (r->name == first)
+                if (SceneNode* n = descend(r.get(), rest)) return n;
+        return nullptr;
+    }
+    auto [first, rest] = split_first(path);
+    for (const SceneContext* c = &from; c; c = c->outer)
+        for (auto& [name, node] : c->roots)
+            if (name == first)
+                if (SceneNode* n = descend(node, rest)) return n;
+    return nullptr;
+}
+
+SceneTreeReader::SceneTreeReader(fs::path scenes_dir) : scenes_dir_(std::move(scenes_dir)) {}
+
+fs::path SceneTreeReader::locate(const std::string& file, const fs::path& beside) const {
+    std::error_code ec;
+    const fs::path p(file);
+    if (p.is_absolute()) return fs::is_regular_file(p, ec) ? p : fs::path();
+    if (fs::is_regular_file(scenes_dir_ / p, ec)) return scenes_dir_ / p;
+    if (!beside.empty() && fs::is_regular_file(beside / p, ec)) return beside / p;
+    if (beside.empty() && fs::is_regular_file(p, ec)) return p;
+    return {};
+}
+
+std::string SceneTreeReader::display_name(const fs::path& p) const {
+    std::error_code ec;
+    const fs::path abs = fs::weakly_canonical(p, ec);
+    const fs::path root = fs::weakly_canonical(scenes_dir_, ec);
+    if (!ec && !root.empty()) {
+        const fs::path rel = abs.lexically_relative(root);
+        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
+    }
+    return p.generic_string();
+}
+
+namespace {
+
+struct Reading {
+    const SceneTreeReader& reader;
+    SceneTree& tree;
+    SceneFaults& faults;
+    std::vector<fs::path> open_files;  // include chain, for cycles
+
+    void fault(const SceneContext& ctx, const std::string& object, std::string field, std::string message) {
+        faults.push_back({ctx.file, object, std::move(field), std::move(message)});
+    }
+
+    SceneContext& new_context(std::string file, const SceneContext* outer) {
+        tree.contexts.push_back(std::make_unique<SceneContext>());
+        SceneContext& c = *tree.contexts.back();
+        c.file = std::move(file);
+        c.outer = outer;
+        return c;
+    }
+
+    // The JSON of a file named by an include or prefab entry; faults reported at the entry.
+    std::optional<json> open(const std::string& name, const SceneContext& at, const std::string& object,
+                             const std::string& key, fs::path& found) {
+        const fs::path beside = reader.locate(at.file).parent_path();
+        found = reader.locate(name, at.file.empty() ? fs::path() : beside);
+        if (found.empty()) {
+            fault(at, object, key, key + " \"" + name + "\" not found (looked in " + reader.scenes_dir().generic_string() + ")");
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const fs::path canon = fs::weakly_canonical(found, ec);
+        if (std::find(open_files.begin(), open_files.end(), canon) != open_files.end()) {
+            fault(at, object, key, key + " \"" + name + "\" includes itself");
+            return std::nullopt;
+        }
+        return parse_file(found);
+    }
+
+    std::optional<json> parse_file(const fs::path& p) {
+        const std::string shown = reader.display_name(p);
+        std::ifstream in(p, std::ios::binary);
+        if (!in) {
+            faults.push_back({shown, "", "", "cannot read the file"});
+            return std::nullopt;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        try {
+            json j = json::parse(ss.str());
+            if (!j.is_object()) {
+                faults.push_back({shown, "", "", "a scene file holds an object with \"objects\", got " + scene_values::describe(j)});
+                return std::nullopt;
+            }
+            return j;
+        } catch (const json::parse_error& e) {
+            std::string what = e.what();
+            if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
+            faults.push_back({shown, "", "", "not valid JSON: " + what});
+            return std::nullopt;
+        }
+    }
+
+    // Reads a whole file whose objects go below `parent` (or become scene roots) and returns its context.
+    SceneContext* read_file(const fs::path& p, const json& j, SceneNode* parent, const SceneContext* outer,
+                            std::vector<std::unique_ptr<SceneNode>>& out) {
+        std::error_code ec;
+        open_files.push_back(fs::weakly_canonical(p, ec));
+        tree.files.push_back(p);
+        SceneContext& ctx = new_context(reader.display_name(p), outer);
+        for (auto& [k, v] : j.items()) {
+            if (k == "objects") continue;
+            if (k == "name") {
+                if (!v.is_string()) fault(ctx, "", "name", "expected a string, got " + scene_values::describe(v));
+                else if (!outer) tree.name = v.get<std::string>();
+                continue;
+            }
+            if (k == "comment") continue;
+            fault(ctx, "", k, "unknown key \"" + k + "\" in a scene file (known: name, objects)");
+        }
+        auto objects = j.find("objects");
+        if (objects == j.end()) {
+            fault(ctx, "", "objects", "the file has no \"objects\" list");
+        } else if (!objects->is_array()) {
+            fault(ctx, "", "objects", "expected an array, got " + scene_values::describe(*objects));
+        } else {
+            read_objects(*objects, parent, ctx, out, "objects", true);
+        }
+        open_files.pop_back();
+        return &ctx;
+    }
+
+    std::string where(SceneNode* parent) const { return parent ? parent->path() : std::string(); }
+
+    void read_objects(const json& arr, SceneNode* parent, SceneContext& ctx, std::vector<std::unique_ptr<SceneNode>>& out,
+                      const std::string& key, bool top_level) {
+        for (std::size_t i = 0; i < arr.size(); ++i) {
+            const json& e = arr[i];
+            const std::string entry = key + "[" + std::to_string(i) + "]";
+            if (!e.is_object()) {
+                fault(ctx, where(parent), entry, "expected an object, got " + scene_values::describe(e));
+                continue;
+            }
+            if (e.contains("include") && !e.contains("name")) {
+                splice_include(e, parent, ctx, out, entry, top_level);
+                continue;
+            }
+            std::unique_ptr<SceneNode> node;
+            if (e.contains("prefab")) {
+                node = read_prefab(e, parent, ctx, entry);
+            } else {
+                node = std::make_unique<SceneNode>();
+                node->parent = parent;
+                node->context = &ctx;
+                if (!read_name(e, *node, ctx, entry, true)) node->name = "<" + entry + ">";
+                read_keys(e, *node, ctx, false);
+            }
+            if (!node) continue;
+            if (top_level) ctx.roots.emplace_back(node->name, node.get());
+            out.push_back(std::move(node));
+        }
+    }
+
+    bool read_name(const json& e, SceneNode& node, SceneContext& ctx, const std::string& entry, bool required) {
+        auto it = e.find("name");
+        if (it == e.end()) {
+            if (required) fault(ctx, where(node.parent), entry, "an object needs a \"name\"");
+            return false;
+        }
+        if (!it->is_string() || it->get<std::string>().empty()) {
+            fault(ctx, where(node.parent), entry + ".name", "expected a non-empty string, got " + scene_values::describe(*it));
+            return false;
+        }
+        const std::string n = it->get<std::string>();
+        if (n.find('/') != std::string::npos) {
+            fault(ctx, where(node.parent), entry + ".name", "an object name cannot hold '/': \"" + n + "\"");
+            return false;
+        }
+        node.name = n;
+        return true;
+    }
+
+    void splice_include(const json& e, SceneNode* parent, SceneContext& ctx, std::vector<std::unique_ptr<SceneNode>>& out,
+                        const std::string& entry, bool top_level) {
+        for (auto& [k, v] : e.items())
+            if (k != "include" && k != "comment")
+                fault(ctx, where(parent), entry + "." + k,
+                      "an include without a name takes no other keys; give it a \"name\" to make it an object");
+        const json& inc = e["include"];
+        if (!inc.is_string()) {
+            fault(ctx, where(parent), entry + ".include", "expected a file name, got " + scene_values::describe(inc));
+            return;
+        }
+        fs::path found;
+        auto j = open(inc.get<std::string>(), ctx, where(parent), "include", found);
+        if (!j) return;
+        const std::size_t first = out.size();
+        read_file(found, *j, parent, &ctx, out);
+        if (top_level)
+            for (std::size_t i = first; i < out.size(); ++i) ctx.roots.emplace_back(out[i]->name, out[i].get());
+    }
+
+    std::unique_ptr<SceneNode> read_prefab(const json& e, SceneNode* parent, SceneContext& ctx, const std::string& entry) {
+        const json& pf = e["prefab"];
+        if (!pf.is_string()) {
+            fault(ctx, where(parent), entry + ".prefab", "expected a file name, got " + scene_values::describe(pf));
+            return nullptr;
+        }
+        fs::path found;
+        auto j = open(pf.get<std::string>(), ctx, where(parent), "prefab", found);
+        if (!j) return nullptr;
+        std::vector<std::unique_ptr<SceneNode>> made;
+        SceneContext* pctx = read_file(found, *j, parent, &ctx, made);
+        if (made.size() != 1) {
+            fault(ctx, where(parent), entry + ".prefab",
+                  "prefab \"" + pf.get<std::string>() + "\" must hold exactly one object, it holds " + std::to_string(made.size()));
+            return nullptr;
+        }
+        (void)pctx;
+        std::unique_ptr<SceneNode> node = std::move(made.front());
+        read_name(e, *node, ctx, entry, false);
+        read_keys(e, *node, ctx, true);
+        return node;
+    }
+
+    void read_keys(const json& e, SceneNode& node, SceneContext& ctx, bool overriding) {
+        const std::string obj = node.path();
+        auto bad = [&](const std::string& key, const std::string& msg) { fault(ctx, obj, key, msg); };
+        for (auto& [k, v] : e.items()) {
+            if (k == "name" || k == "comment" || (k == "prefab" && overriding)) continue;
+            if (k == "tag") {
+                if (auto err = scene_values::parse(v, node.tag); !err.empty()) bad(k, err);
+            } else if (k == "layer") {
+                if (auto err = scene_values::parse(v, node.layer); !err.empty()) bad(k, err);
+            } else if (k == "active") {
+                if (auto err = scene_values::parse(v, node.active); !err.empty()) bad(k, err);
+            } else if (k == "position") {
+                if (auto err = scene_values::parse(v, node.position); !err.empty()) bad(k, err);
+            } else if (k == "rotation") {
+                if (auto err = scene_values::parse(v, node.rotation); !err.empty()) bad(k, err);
+            } else if (k == "scale") {
+                if (v.is_number()) {
+                    const float s = v.get<float>();
+                    node.scale = {s, s, s};
+                } else if (auto err = scene_values::parse(v, node.scale); !err.empty()) {
+                    bad(k, err);
+                }
+            } else if (k == "components") {
+                read_components(v, node, ctx, overriding);
+            } else if (k == "children") {
+                if (!v.is_array()) bad(k, "expected an array, got " + scene_values::describe(v));
+                else read_objects(v, &node, ctx, node.children, "children", false);
+            } else if (k == "include") {
+                if (!v.is_string()) {
+                    bad(k, "expected a file name, got " + scene_values::describe(v));
+                    continue;
+                }
+                fs::path found;
+                if (auto j = open(v.get<std::string>(), ctx, obj, "include", found)) read_file(found, *j, &node, &ctx, node.children);
+            } else {
+                bad(k, "unknown key \"" + k +
+                           "\" (an object takes name, tag, layer, active, position, rotation, scale, components, "
+                           "children, include, prefab)");
+            }
+        }
+    }
+
+    void read_components(const json& v, SceneNode& node, SceneContext& ctx, bool merging) {
+        const std::string obj = node.path();
+        if (!v.is_array()) {
+            fault(ctx, obj, "components", "expected an array, got " + scene_values::describe(v));
+            return;
+        }
+        std::vector<std::pair<std::string, int>> seen;  // type -> how many override entries so far
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const json& c = v[i];
+            const std::string entry = "components[" + std::to_string(i) + "]";
+            if (!c.is_object()) {
+                fault(ctx, obj, entry, "expected an object, got " + scene_values::describe(c));
+                continue;
+            }
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) {
+                fault(ctx, obj, entry, "a component needs a \"type\" string");
+                continue;
+            }
+            SceneComponentDef def;
+            def.type = type->get<std::string>();
+            def.context = &ctx;
+            bool has_enabled = false;
+            for (auto& [k, x] : c.items()) {
+                if (k == "type" || k == "comment") continue;
+                if (k == "enabled") {
+                    has_enabled = true;
+                    if (auto err = scene_values::parse(x, def.enabled); !err.empty())
+                        fault(ctx, obj, def.type + ".enabled", err);
+                    continue;
+                }
+                def.fields.push_back({k, x, &ctx});
+            }
+            SceneComponentDef* target = nullptr;
+            if (merging) {
+                int nth = 0;
+                auto s = std::find_if(seen.begin(), seen.end(), [&](auto& p) { return p.first == def.type; });
+                if (s == seen.end()) seen.emplace_back(def.type, 1);
+                else nth = s->second++;
+                for (auto& existing : node.components)
+                    if (existing.type == def.type && nth-- == 0) {
+                        target = &existing;
+                        break;
+                    }
+            }
+            if (!target) {
+                node.components.push_back(std::move(def));
+                continue;
+            }
+            if (has_enabled) target->enabled = def.enabled;
+            for (auto& f : def.fields) {
+                auto same = std::find_if(target->fields.begin(), target->fields.end(), [&](auto& g) { return g.name == f.name; });
+                if (same != target->fields.end()) *same = std::move(f);
+                else target->fields.push_back(std::move(f));
+            }
+        }
+    }
+};
+
+}  // namespace
+
+SceneTree SceneTreeReader::read(const std::string& file, SceneFaults& faults) const {
+    SceneTree tree;
+    Reading r{*this, tree, faults, {}};
+    const fs::path found = locate(file);
+    if (found.empty()) {
+        faults.push_back({file, "", "", "scene file not found (looked in " + scenes_dir_.generic_string() + ")"});
+        return tree;
+    }
+    auto j = r.parse_file(found);
+    if (!j) return tree;
+    tree.top = r.read_file(found, *j, nullptr, nullptr, tree.roots);
+    return tree;
+}
+
+}  // namespace engine

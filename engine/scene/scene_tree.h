@@ -1,0 +1,105 @@
+#pragma once
+// A scene file read into plain data, with its includes and prefabs expanded, before anything is built.
+// Every value keeps the file it was written in, so that faults name the right file and references resolve
+// against the right objects.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/math.h"
+#include "engine/scene/scene_fault.h"
+
+namespace engine {
+
+struct SceneNode;
+
+// One file as placed in the scene: the top file, each include and each prefab instance get their own.
+// References written in the file look for their first path segment among its roots (by the names the
+// file gives them), then in the file that placed it, out to the top.
+struct SceneContext {
+    std::string file;  // as faults report it
+    std::vector<std::pair<std::string, SceneNode*>> roots;
+    const SceneContext* outer = nullptr;
+};
+
+struct SceneFieldDef {
+    std::string name;
+    nlohmann::json value;
+    const SceneContext* context = nullptr;
+};
+
+struct SceneComponentDef {
+    std::string type;
+    bool enabled = true;
+    std::vector<SceneFieldDef> fields;
+    const SceneContext* context = nullptr;
+};
+
+struct SceneNode {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position{};
+    float rotation = 0;
+    Vec3 scale{1, 1, 1};
+    std::vector<SceneComponentDef> components;
+    std::vector<std::unique_ptr<SceneNode>> children;
+    SceneNode* parent = nullptr;
+    const SceneContext* context = nullptr;  // the file that wrote the object
+
+    // Path in the scene: "Root/Child".
+    std::string path() const;
+};
+
+struct SceneTree {
+    std::string name;  // the file's "name", if it gives one
+    std::vector<std::unique_ptr<SceneNode>> roots;
+    std::vector<std::unique_ptr<SceneContext>> contexts;
+    const SceneContext* top = nullptr;
+    std::vector<std::filesystem::path> files;  // every file read, the top file first
+
+    // Visits every node, parents before children.
+    template <class F>
+    void for_each(F&& f) const {
+        for (auto& r : roots) visit(*r, f);
+    }
+
+    // "A/B" from `from` outward; "/A/B" from the scene's roots only. nullptr when nothing is there.
+    SceneNode* resolve(const SceneContext& from, std::string_view path) const;
+
+private:
+    template <class F>
+    static void visit(SceneNode& n, F& f) {
+        f(n);
+        for (auto& c : n.children) visit(*c, f);
+    }
+};
+
+// Reads scene files. Includes and prefabs are looked up in the scenes folder, then beside the file that
+// names them.
+class SceneTreeReader {
+public:
+    explicit SceneTreeReader(std::filesystem::path scenes_dir);
+
+    // `file`: relative to the scenes folder, or any path that exists. Faults go to `faults`; the tree holds
+    // whatever could be read.
+    SceneTree read(const std::string& file, SceneFaults& faults) const;
+
+    // Where a file name leads (the scenes folder first); empty when it exists nowhere.
+    std::filesystem::path locate(const std::string& file, const std::filesystem::path& beside = {}) const;
+    // How faults name a file: relative to the scenes folder when inside it.
+    std::string display_name(const std::filesystem::path& p) const;
+
+    const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
+
+private:
+    std::filesystem::path scenes_dir_;
+};
+
+}  // namespace engine
