@@ -28,6 +28,7 @@ public:
     void unpause();
     bool is_playing() const;
     float time() const;  // seconds into the clip
+    VoiceId voice() const { return voice_; }  // the backend's handle; 0 before the source woke up
 
     void reflect(Reflector& r) override;
     void awake() override;

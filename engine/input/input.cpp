@@ -38,24 +38,6 @@ void send(GameObject& o, PointerHook hook) {
     }
 }
 
-// Until the UI system grows its pointer entry points these fall back to "no UI".
-template <class U>
-bool ui_over(U& ui, Vec2 p) {
-    if constexpr (requires { ui.over_ui(p); }) return ui.over_ui(p); else return false;
-}
-template <class U>
-GameObject* ui_raycast(U& ui, Vec2 p) {
-    if constexpr (requires { ui.raycast(p); }) return ui.raycast(p); else return nullptr;
-}
-template <class U>
-void ui_down(U& ui, GameObject* o, Vec2 p) {
-    if constexpr (requires { ui.pointer_down(o, p); }) ui.pointer_down(o, p);
-}
-template <class U>
-void ui_up(U& ui, Vec2 p) {
-    if constexpr (requires { ui.pointer_up(p); }) ui.pointer_up(p);
-}
-
 }  // namespace
 
 std::string_view to_string(Key k) {
@@ -93,15 +75,15 @@ Touch* Input::touch_by_finger(int finger) {
     return nullptr;
 }
 
-bool Input::pointer_over_ui(World& world) const { return ui_over(world.ui(), pointer_); }
+bool Input::pointer_over_ui(World& world) const { return world.ui().over_ui(pointer_); }
 
 bool Input::touch_over_ui(World& world, int index) const {
     if (index < 0 || index >= touch_count()) return false;
-    return ui_over(world.ui(), touches_[static_cast<std::size_t>(index)].position);
+    return world.ui().over_ui(touches_[static_cast<std::size_t>(index)].position);
 }
 
 bool Input::any_touch_over_ui(World& world) const {
-    return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return ui_over(world.ui(), t.position); });
+    return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return world.ui().over_ui(t.position); });
 }
 
 GameObject* Input::object_under(World& world, Vec2 screen) {
@@ -236,14 +218,12 @@ void Input::dispatch(World& world) {
         // A press that never saw its release (focus lost) ends before the next one starts.
         if (GameObject* old = pressed_.get(); old && old->active_in_hierarchy()) send(*old, PointerHook::Up);
         pressed_.reset();
-        press_on_ui_ = false;
 
+        // The UI sees every press first (a press beside it clears its selection); one on it goes no further.
         UiSystem& ui = world.ui();
-        if (GameObject* element = ui_raycast(ui, pointer_)) {
-            press_on_ui_ = true;
-            ui_down(ui, element, pointer_);
-            return;
-        }
+        GameObject* element = ui.raycast(pointer_);
+        ui.pointer_down(element, pointer_);
+        if (element) return;
         if (GameObject* o = object_under(world, pointer_)) {
             pressed_ = o->ref();
             send(*o, PointerHook::Down);
@@ -251,10 +231,7 @@ void Input::dispatch(World& world) {
         return;
     }
     if (went_up_) {
-        if (press_on_ui_) {
-            press_on_ui_ = false;
-            ui_up(world.ui(), pointer_);
-        }
+        world.ui().pointer_up(pointer_);
         if (GameObject* o = pressed_.get(); o && o->active_in_hierarchy()) send(*o, PointerHook::Up);
         pressed_.reset();
         return;

@@ -126,7 +126,6 @@ private:
     std::deque<Event> waiting_;
 
     Ref<GameObject> pressed_;
-    bool press_on_ui_ = false;
 };
 
 }  // namespace engine

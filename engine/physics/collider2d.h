@@ -22,6 +22,8 @@ public:
     bool contains(Vec2 world_point) const;
 
     void reflect(Reflector& r) override;
+    // Forgets its contacts at once, so switching it off and on again in one frame still enters anew.
+    void on_disable() override;
 
 protected:
     Vec2 world_center() const;

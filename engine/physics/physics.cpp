@@ -42,6 +42,10 @@ bool Physics::in_contact(const Collider2D& a, const Collider2D& b) const {
     return it != contacts_.end() && it->second.a && it->second.b;
 }
 
+void Physics::forget(const Collider2D& c) {
+    std::erase_if(contacts_, [&](const auto& kv) { return kv.first.first == &c || kv.first.second == &c; });
+}
+
 void Physics::step(World& world) {
     // Forget contacts of colliders that are gone or switched off; that raises nothing.
     std::erase_if(contacts_, [](const auto& kv) {
@@ -79,10 +83,9 @@ void Physics::step(World& world) {
     for (Event& e : events) {
         Collider2D* a = e.a.get();
         Collider2D* b = e.b.get();
-        if (!a || !b || !a->takes_part() || !b->takes_part()) {
-            if (a && b) contacts_.erase(key(*a, *b));
-            continue;
-        }
+        if (!a || !b || !a->takes_part() || !b->takes_part()) continue;
+        // A handler earlier in this step switched one of them off (and maybe on again): that contact is gone.
+        if (e.kind == Kind::Enter && !contacts_.contains(key(*a, *b))) continue;
         raise(e.kind, a->object(), *b);
         raise(e.kind, b->object(), *a);
     }

@@ -8,7 +8,8 @@
 // original engine did), first the object met first in hierarchy order, then the other.
 //
 // A collider that stops taking part raises nothing: when it is disabled, its object is deactivated or
-// destroyed, its contacts are silently forgotten. Enabled again while still overlapping, it enters again.
+// destroyed, its contacts are silently forgotten at once. Enabled again while still overlapping (even in the
+// same frame), it enters again.
 // Events found in one step are raised after the whole scan; one whose collider a handler switched off
 // earlier in the same step is dropped (and its contact forgotten), so a consumed tool triggers nothing more.
 #include <map>
@@ -41,6 +42,8 @@ public:
     // Whether the two colliders are in contact as of the last step.
     bool in_contact(const Collider2D& a, const Collider2D& b) const;
     std::size_t contact_count() const { return contacts_.size(); }
+    // Drops every contact of the collider without raising anything (it calls this when switched off).
+    void forget(const Collider2D& c);
 
     // The nearest enabled MeshCollider, on a layer in layer_mask ((1 << layer) & mask), under a screen point.
     // The camera looks along +z from its position; quads behind it are not hit. On a tie the one met first in
