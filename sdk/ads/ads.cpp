@@ -263,6 +263,9 @@ void Ads::create_view(AdFormat format, const std::string& id, AdViewPosition pos
     u->visible = false;  // created hidden; show_* puts it up
     u->position = position;
     network_->view_changed(format, id, position, false);
+    // Views fill themselves; the stand-in reports the first fill a frame later.
+    ViewEvents* ev = format == AdFormat::MRec ? &mrec : &banner;
+    thread_.post([this, ev, id] { ev->loaded.emit(id, info(id)); });
 }
 
 void Ads::set_view_visible(AdFormat format, const std::string& id, bool visible, const char* op) {

@@ -62,6 +62,15 @@ struct RewardedEvents : InterstitialEvents {
     Signal<std::string, AdReward, AdInfo> received_reward;
 };
 
+struct ViewEvents {
+    Signal<std::string, AdInfo> loaded;
+    Signal<std::string, AdError> load_failed;
+    Signal<std::string, AdInfo> clicked;
+    Signal<std::string, AdInfo> revenue_paid;
+    Signal<std::string, AdInfo> expanded;
+    Signal<std::string, AdInfo> collapsed;
+};
+
 class Ads final : private AdNetworkListener {
 public:
     // The world's ad SDK, made on first use (with no settings unless install() ran first).
@@ -83,6 +92,8 @@ public:
     InterstitialEvents interstitial;
     RewardedEvents rewarded;
     InterstitialEvents app_open;
+    ViewEvents banner;
+    ViewEvents mrec;
 
     void load_interstitial(const std::string& unit);
     bool is_interstitial_ready(const std::string& unit) const;
