@@ -73,6 +73,7 @@ void DragTool::on_pointer_down() {
     set_animator(true);
     if (auto* ps = particlesOnTap.get()) ps->play();
     if (auto* src = audioOnInteraction.get()) {
+        ++fade_generation_;
         src->set_volume(1);
         src->play();
     }
@@ -100,16 +101,20 @@ void DragTool::on_pointer_up() {
 
     if (auto* ps = particlesOnTap.get()) ps->stop();
     if (auto* src = audioOnInteraction.get()) {
+        // A press before the fade ends takes the sound back; the old fade then leaves it alone.
         auto source = audioOnInteraction;
+        const int gen = ++fade_generation_;
+        auto self = ref_as<DragTool>();
+        auto current = [self, gen] { return self && self->fade_generation_ == gen; };
         world()
             .tweens()
             .to([source] { return source ? source->volume() : 0.0f; },
-                [source](float v) {
-                    if (source) source->set_volume(v);
+                [source, current](float v) {
+                    if (source && current()) source->set_volume(v);
                 },
                 0, 0.5f, src->life())
-            .on_complete([source] {
-                if (source) source->stop();
+            .on_complete([source, current] {
+                if (source && current()) source->stop();
             });
     }
     set_animator(false);

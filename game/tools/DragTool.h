@@ -71,6 +71,7 @@ private:
     void restore_layers();
 
     Variant variant_;
+    int fade_generation_ = 0;
 };
 
 }  // namespace game

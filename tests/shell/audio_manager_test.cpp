@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "game/app/AudioManager.h"
+#include "shell_world.h"
 
 using engine::AudioClip;
 using engine::World;
@@ -37,10 +38,10 @@ Sound make_sound(const Row& r) {
 
 // A scene holding just the sound manager with the given table.
 engine::SceneDef manager_scene(std::string name, std::vector<Row> rows) {
-    return {std::move(name), [rows](World& w) {
-                auto& am = w.create_object("AudioManager").add_component<AudioManager>();
-                for (const Row& r : rows) am.sounds.push_back(make_sound(r));
-            }};
+    return shell_test::code_scene(std::move(name), [rows](World& w) {
+        auto& am = w.create_object("AudioManager").add_component<AudioManager>();
+        for (const Row& r : rows) am.sounds.push_back(make_sound(r));
+    });
 }
 
 const std::vector<Row> kTable = {
@@ -182,13 +183,13 @@ namespace {
 TEST(SoundTableSingle, RowWithoutClipIsNamedAndStaysSilent) {
     engine::LogCapture log;
     World world;
-    world.set_build_list({{"Boot", [](World& w) {
+    world.set_build_list({shell_test::code_scene("Boot", [](World& w) {
                                auto& am = w.create_object("AudioManager").add_component<AudioManager>();
                                am.sounds.push_back(make_sound({"music", 30, true, true}));
                                Sound broken;
                                broken.name = "stars";
                                am.sounds.push_back(broken);
-                           }}});
+                           })});
     world.load_scene_now(0);
     EXPECT_TRUE(log.contains("stars"));
     AudioManager::instance->Play("stars");

@@ -278,3 +278,22 @@ TEST(DragTool, OwnSoundAndParticlesRunWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tool that jumps back is pickable at once; grabbing it again mid-fade keeps its own sound going.
+TEST(DragTool, RegrabDuringTheFadeKeepsTheOwnSound) {
+    Scene s({}, [](DragTool& t) {
+        t.audioOnInteraction = t.object().get_component<engine::AudioSource>()->ref_as<engine::AudioSource>();
+    });
+    auto& own = *s.tool->audioOnInteraction;
+    s.shell.press(kToolAt);
+    s.shell.release();
+    s.shell.seconds(0.2f);
+    s.shell.press(kToolAt);
+    s.shell.seconds(0.6f);
+    EXPECT_TRUE(own.is_playing());
+    EXPECT_FLOAT_EQ(own.volume(), 1);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
+#include "shell_world.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ namespace {
 template <class R>
 void registers_on_first_frame() {
     engine::World world;
-    world.set_build_list({{"Game", [](engine::World& w) { w.create_object("Registry").add_component<R>(); }}});
+    world.set_build_list(
+        {shell_test::code_scene("Game", [](engine::World& w) { w.create_object("Registry").add_component<R>(); })});
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
         world.load_scene_now(0);
@@ -31,7 +33,8 @@ TEST(Registries, InstanceSetOnFirstFrame) {
 
 TEST(Registries, ReloadStartsCountersAtZero) {
     engine::World world;
-    world.set_build_list({{"Game", [](engine::World& w) { w.create_object("Counter").add_component<game::counter>(); }}});
+    world.set_build_list({shell_test::code_scene(
+        "Game", [](engine::World& w) { w.create_object("Counter").add_component<game::counter>(); })});
     world.load_scene_now(0);
     world.step();
     game::counter::instance->phonecount += 3;

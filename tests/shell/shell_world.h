@@ -17,6 +17,14 @@
 
 namespace shell_test {
 
+// A scene made by code.
+inline engine::SceneDef code_scene(std::string name, std::function<void(engine::World&)> build) {
+    engine::SceneDef def;
+    def.name = std::move(name);
+    def.build = std::move(build);
+    return def;
+}
+
 // Statics live for the run; each test starts from the run's initial values.
 inline void reset_menu_flags() {
     game::MainMenu::isActivePanel = false;
@@ -36,7 +44,7 @@ public:
     explicit ShellWorld(std::function<void(engine::World&)> build = {},
                         std::vector<std::string> sound_names = {"music", "tap", "water", "clean"}) {
         reset_menu_flags();
-        world.set_build_list({{"Game", [build, sound_names](engine::World& w) {
+        world.set_build_list({code_scene("Game", [build, sound_names](engine::World& w) {
                                    auto& cam = w.create_object("Main Camera");
                                    cam.set_tag(std::string(engine::Camera::kMainCameraTag));
                                    cam.set_position({0, 0, -10});
@@ -50,7 +58,7 @@ public:
                                        am.sounds.push_back(std::move(s));
                                    }
                                    if (build) build(w);
-                               }}});
+                               })});
         world.load_scene_now(0);
         world.step(kFrame);
     }
