@@ -1,0 +1,699 @@
+// QuorinMasking on the engine: set-up, rubbing through real pointer and touch input, uploads, coverage and
+// completion, the level dispatch, terynaam.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "mask/mask_world.h"
+
+namespace {
+
+using game::DrawMode;
+using game::QuorinMasking;
+using mask_test::alpha_at;
+using mask_test::MaskSpec;
+using mask_test::MaskWorld;
+
+int transparent(const QuorinMasking& m) { return static_cast<int>(game::count_transparent(m.pixels())); }
+
+// ---- set-up ----
+
+TEST(MaskSetup, CanvasSizeFollowsTheClearingImageOrTheFixedSizeOrTheScreen) {
+    struct Row {
+        const char* name;
+        bool image;
+        bool override_res;
+        int ow, oh;
+        int w, h;
+        const char* message;  // a line that must be logged ("" for none)
+    };
+    const Row rows[] = {
+        {"image wins over the fixed size", true, true, 1000, 500, 256, 256,
+         "overrideResolution is not used, when canvas texture is assiged to material, we need to use the texture size"},
+        {"fixed size", false, true, 300, 200, 300, 200, ""},
+        {"too wide is clamped", false, true, 5000, 768, 4096, 768,
+         "overrideWidth or overrideWidth is invalid - clamping to 4 or 4096"},
+        {"far too wide becomes 1, then 4", false, true, 9000, 768, 4, 768, "Invalid overrideWidth:9000"},
+        {"negative height becomes 1, then 4", false, true, 64, -3, 64, 4, "Invalid overrideHeight:-3"},
+        {"screen size", false, false, 0, 0, 1920, 1080, ""},
+    };
+    for (const Row& r : rows) {
+        engine::LogCapture log;
+        QuorinMasking* m = nullptr;
+        MaskWorld mw([&](MaskWorld& w) {
+            MaskSpec s;
+            if (!r.image) s.image = nullptr;
+            s.setup = [&](QuorinMasking& q) {
+                q.overrideResolution = r.override_res;
+                q.overrideWidth = r.ow;
+                q.overrideHeight = r.oh;
+            };
+            m = &w.add_mask(s);
+        });
+        EXPECT_EQ(m->texWidth(), r.w) << r.name;
+        EXPECT_EQ(m->texHeight(), r.h) << r.name;
+        EXPECT_EQ(m->pixels().size(), std::size_t(r.w) * r.h * 4) << r.name;
+        if (*r.message) {
+            EXPECT_TRUE(log.contains(r.message)) << r.name;
+        }
+        EXPECT_FALSE(log.contains("overrideWidth or overrideWidth is invalid") && r.ow == 9000) << r.name;
+    }
+}
+
+TEST(MaskSetup, WorkingTextureStartsAsTheClearingImageAndReplacesItOnTheMaterial) {
+    auto image = mask_test::dirt(256, 256, 0.25f);
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = image;
+        m = &w.add_mask(s);
+    });
+    auto* mr = m->object().get_component<engine::MeshRenderer>();
+    EXPECT_EQ(mr->material().main_texture(), m->drawingTexture());
+    EXPECT_NE(m->drawingTexture(), image);
+    EXPECT_EQ(m->drawingTexture()->filter(), engine::FilterMode::Point);
+    EXPECT_TRUE(std::equal(m->pixels().begin(), m->pixels().end(), image->pixels().begin()));
+    EXPECT_TRUE(std::equal(m->clearPixels().begin(), m->clearPixels().end(), image->pixels().begin()));
+    // The working image is the texture's own buffer: no second copy to upload from.
+    EXPECT_EQ(m->pixels().data(), m->drawingTexture()->pixels().data());
+}
+
+TEST(MaskSetup, RestoreStyleStartsFullyTransparentAndNoImageStartsOpaqueWhite) {
+    QuorinMasking *restore = nullptr, *blank = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec a;
+        a.setup = [](QuorinMasking& q) { q.isInitialAlphaZero = true; };
+        restore = &w.add_mask(a);
+        MaskSpec b;
+        b.name = "Blank";
+        b.image = nullptr;
+        b.setup = [](QuorinMasking& q) {
+            q.overrideResolution = true;
+            q.overrideWidth = 16;
+            q.overrideHeight = 16;
+        };
+        blank = &w.add_mask(b);
+    });
+    EXPECT_EQ(transparent(*restore), 256 * 256);
+    EXPECT_EQ(restore->pixels()[0], 120);  // colours kept
+    EXPECT_EQ(transparent(*blank), 0);
+    EXPECT_EQ(blank->pixels()[5], 255);
+}
+
+TEST(MaskSetup, LogsWhatTheSceneGotWrong) {
+    engine::LogCapture log;
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec s;
+            s.collider = false;
+            s.setup = [](QuorinMasking& q) {
+                q.paintLayerMask = 0;
+                q.getAreaSize = true;
+                q.overrideResolution = true;
+                q.resolutionScaler = 2;
+            };
+            w.add_mask(s);
+        },
+        std::vector<bool>(8, false), /*with_event_system=*/false);
+    for (const char* line : {
+             "GameObject EventSystem is missing from scene, will have problems with the UI",
+             "paintLayerMask is set to 'nothing', assign same layer where the drawing canvas is",
+             "getAreaSize is enabled, but both useThreshold or useMaskLayerOnly are not enabled, getAreaSize might not work",
+             "Cannot use resolutionScaler with OverrideResolution, setting resolutionScaler to default (1)",
+             "Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders wrapping",
+             "MeshCollider is missing, won't be able to raycast to canvas object",
+         })
+        EXPECT_EQ(log.count(line), 1) << line;
+}
+
+TEST(MaskSetup, BrushDerivedValuesAndTheLineIntervalThatOnlySetBrushSizeChanges) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.setup = [](QuorinMasking& q) { q.brushSize = 40; };
+        m = &w.add_mask(s);
+    });
+    EXPECT_EQ(m->disc(), game::DiscShape::of_radius(40));
+    EXPECT_EQ(m->brushSizeDiv4(), 6);  // set-up leaves the interval alone
+    struct Row {
+        int asked, size, interval;
+    };
+    for (const Row& r : {Row{40, 40, 10}, Row{1000, 999, 249}, Row{1, 1, 0}, Row{-5, 1, 0}, Row{3, 3, 0}, Row{4, 4, 1}}) {
+        m->SetBrushSize(r.asked);
+        EXPECT_EQ(m->brushSize, r.size) << r.asked;
+        EXPECT_EQ(m->disc(), game::DiscShape::of_radius(r.size)) << r.asked;
+        EXPECT_EQ(m->brushSizeDiv4(), r.interval) << r.asked;
+    }
+}
+
+// ---- rubbing through the pointer ----
+
+TEST(MaskPointer, PressPaintsADiscAndDragJoinsWithStampsEverySeventhPoint) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.setup = [](QuorinMasking& q) { q.brushSize = 4; };
+        m = &w.add_mask(s);
+    });
+    mw.press(mw.texel(100, 100));
+    EXPECT_EQ(alpha_at(*m, 100, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 96, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 104, 100), 230);
+    const int after_press = transparent(*m);
+    // 20 points to the right: the disc at the end, and the line's 7th and 14th points (x = 106, 113).
+    mw.drag(mw.texel(119, 100));
+    EXPECT_EQ(alpha_at(*m, 119, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 106 + 3, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 113 - 4, 100), 0);
+    // Between the stamps of radius 4 at 106 and 113 nothing is left covered on the row, above it gaps remain.
+    EXPECT_EQ(alpha_at(*m, 110, 103), 230);
+    EXPECT_GT(transparent(*m), after_press);
+}
+
+TEST(MaskPointer, ANewPressIsNotJoinedToTheLastStroke) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.setup = [](QuorinMasking& q) { q.brushSize = 3; };
+        m = &w.add_mask(s);
+    });
+    mw.press(mw.texel(20, 50));
+    mw.release();
+    mw.press(mw.texel(200, 50));
+    mw.release();
+    for (int x = 30; x < 190; ++x) EXPECT_EQ(alpha_at(*m, x, 50), 230) << x;
+}
+
+TEST(MaskPointer, AStrokeThatLeavesTheMaskIsNotJoinedAcrossTheGap) {
+    for (bool leave : {false, true}) {
+        QuorinMasking* m = nullptr;
+        MaskWorld mw([&](MaskWorld& w) {
+            MaskSpec s;
+            s.setup = [](QuorinMasking& q) {
+                q.brushSize = 3;
+                q.SetBrushSize(3);  // interval 0: a joined line clears every cell it passes
+            };
+            m = &w.add_mask(s);
+        });
+        mw.press(mw.texel(20, 50));
+        if (leave) mw.drag(mw.texel(20, 400));  // off the quad: the ray misses
+        mw.drag(mw.texel(200, 50));
+        mw.release();
+        int covered_between = 0;
+        for (int x = 30; x < 190; ++x) covered_between += alpha_at(*m, x, 50) != 0;
+        if (leave)
+            EXPECT_EQ(covered_between, 160);
+        else
+            EXPECT_EQ(covered_between, 0);
+    }
+}
+
+TEST(MaskPointer, NothingIsPaintedOverUiOrWhileStopped) {
+    for (bool over_ui : {true, false}) {
+        QuorinMasking* m = nullptr;
+        MaskWorld mw([&](MaskWorld& w) {
+            m = &w.add_mask({});
+            if (over_ui) {
+                auto& canvas = w.world.create_object("Canvas");
+                canvas.add_component<engine::Canvas>();
+                auto& panel = w.world.create_object("Panel", &canvas);
+                panel.add_component<engine::RectTransform>().set_anchors({0, 0}, {1, 1});
+                panel.add_component<engine::Image>();
+            }
+        });
+        if (!over_ui) QuorinMasking::stopTouch = true;
+        const auto uploads = m->drawingTexture()->upload_count();
+        mw.press(mw.texel(128, 128));
+        mw.drag(mw.texel(150, 128));
+        mw.release();
+        EXPECT_EQ(transparent(*m), 0) << over_ui;
+        EXPECT_EQ(m->drawingTexture()->upload_count(), uploads) << over_ui;
+    }
+}
+
+TEST(MaskPointer, NothingIsPaintedWhileTheEventSystemHasASelection) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) { m = &w.add_mask({}); });
+    mw.press(mw.texel(30, 30));
+    const int after_press = transparent(*m);
+    EXPECT_GT(after_press, 0);
+    mw.events->set_selected(mw.registry->panels[0].get());
+    mw.drag(mw.texel(200, 200));
+    EXPECT_EQ(transparent(*m), after_press);
+    mw.events->set_selected(nullptr);
+    mw.drag(mw.texel(200, 200));
+    EXPECT_EQ(alpha_at(*m, 200, 200), 0);
+}
+
+TEST(MaskPointer, FollowsAnObjectInsteadOfThePointer) {
+    QuorinMasking* m = nullptr;
+    engine::GameObject* target = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        target = &w.world.create_object("Nozzle");
+        target->set_position({-0.995f, 0.505f, 0});  // texel (28, 178)
+        MaskSpec s;
+        s.setup = [&](QuorinMasking& q) {
+            q.isFollowObject = true;
+            q.objectToFollow = target->ref();
+        };
+        m = &w.add_mask(s);
+    });
+    mw.press(mw.texel(200, 20));
+    EXPECT_EQ(alpha_at(*m, 28, 178), 0);
+    EXPECT_EQ(alpha_at(*m, 200, 20), 230);
+}
+
+// ---- uploads ----
+
+TEST(MaskUpload, EveryFrameThatPaintedOrAtMostEveryUpdateSpeedSeconds) {
+    for (bool realtime : {true, false}) {
+        QuorinMasking* m = nullptr;
+        MaskWorld mw([&](MaskWorld& w) {
+            MaskSpec s;
+            s.setup = [&](QuorinMasking& q) {
+                q.realTimeTexUpdate = realtime;
+                q.textureUpdateSpeed = 0.1f;
+            };
+            m = &w.add_mask(s);
+        });
+        const auto start = m->drawingTexture()->upload_count();
+        mw.press(mw.texel(10, 10));
+        for (int i = 1; i <= 29; ++i) mw.drag(mw.texel(10 + i * 5, 10));  // 30 frames of rubbing, 0.5 s
+        const auto rubbing = m->drawingTexture()->upload_count() - start;
+        mw.release();
+        mw.step(30);  // idle frames upload nothing more once the last change is out
+        const auto idle = m->drawingTexture()->upload_count() - start - rubbing;
+        if (realtime) {
+            EXPECT_EQ(rubbing, 30u);
+        } else {
+            EXPECT_GE(rubbing, 4u);
+            EXPECT_LE(rubbing, 6u);
+        }
+        EXPECT_LE(idle, 1u);
+        EXPECT_FALSE(m->textureNeedsUpdate);
+    }
+}
+
+// ---- touches ----
+
+TEST(MaskTouch, EachFingerKeepsItsOwnStroke) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.setup = [](QuorinMasking& q) {
+            q.enableTouch = true;
+            q.SetBrushSize(2);  // interval 0
+        };
+        m = &w.add_mask(s);
+    });
+    auto& in = mw.world.input();
+    in.begin_touch(3, mw.texel(20, 40));
+    in.begin_touch(7, mw.texel(20, 200));
+    mw.step();
+    in.move_touch(3, mw.texel(120, 40));
+    in.move_touch(7, mw.texel(120, 200));
+    mw.step();
+    for (int x = 20; x <= 120; ++x) {
+        EXPECT_EQ(alpha_at(*m, x, 40), 0) << x;
+        EXPECT_EQ(alpha_at(*m, x, 200), 0) << x;
+    }
+    // Nothing joins one finger's stroke to the other's.
+    for (int y = 50; y < 190; ++y) EXPECT_EQ(alpha_at(*m, 20, y), 230) << y;
+    // A finger lifting and another going down somewhere else starts a fresh stroke.
+    in.end_touch(3, mw.texel(120, 40));
+    mw.step();
+    in.begin_touch(3, mw.texel(230, 120));
+    mw.step();
+    for (int y = 50; y < 110; ++y) EXPECT_EQ(alpha_at(*m, 175, y), 230) << y;
+}
+
+TEST(MaskTouch, AFingerWithoutAStrokeSlotPaintsNothing) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.setup = [](QuorinMasking& q) { q.enableTouch = true; };
+        m = &w.add_mask(s);
+    });
+    mw.world.input().begin_touch(25, mw.texel(128, 128));
+    mw.step();
+    EXPECT_EQ(transparent(*m), 0);
+}
+
+// ---- coverage and completion ----
+
+// Stamps outside the canvas change nothing but count toward the scan.
+void stamp_outside(QuorinMasking& m, int n) {
+    for (int i = 0; i < n; ++i) m.DrawCircle(-1000, -1000);
+}
+
+TEST(MaskCoverage, ScansOnEveryThirtiethStampAndGivesMinusTwentyForFortyPercentClear) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = mask_test::dirt(100, 100, 0.4f);
+        s.setup = [](QuorinMasking& q) { q.Complete = 80; };
+        m = &w.add_mask(s);
+    });
+    std::vector<float> seen;
+    m->OnPrecentageAlphaChange.add({&seen, "probe", [&](float p) { seen.push_back(p); }});
+    stamp_outside(*m, 29);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(m->TotalPainted, 0.0f);
+    stamp_outside(*m, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FLOAT_EQ(seen[0], -20.0f);
+    EXPECT_FLOAT_EQ(m->TotalPainted, -20.0f);
+    mw.step();
+    EXPECT_FLOAT_EQ(QuorinMasking::total_paint, -20.0f);
+    stamp_outside(*m, 60);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(MaskCoverage, TheTwentyNinthStampNeverCompletesTheThirtiethDoes) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec s;
+            s.image = mask_test::dirt(64, 64);
+            s.setup = [](QuorinMasking& q) {
+                q.Complete = 0;
+                q.SetBrushSize(200);  // one stamp clears everything
+            };
+            m = &w.add_mask(s);
+        },
+        {false, false, false, false, false, false, true, false});
+    mw.record_hooks();
+    engine::LogCapture log;
+    for (int i = 0; i < 29; ++i) m->DrawCircle(32, 32);
+    EXPECT_FALSE(m->completed);
+    EXPECT_TRUE(mw.hooks.calls.empty());
+    m->DrawCircle(32, 32);
+    EXPECT_TRUE(m->completed);
+    EXPECT_TRUE(log.contains("part2"));
+    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"phonescene.MasksCheck=1"});
+    EXPECT_EQ(mw.registry->phonecount, 1);
+}
+
+TEST(MaskCoverage, EraseStyleWithThresholdZeroCompletesAtHalfCleared) {
+    for (auto [share, done] : {std::pair{0.49f, false}, std::pair{0.5f, true}}) {
+        QuorinMasking* m = nullptr;
+        MaskWorld mw([&](MaskWorld& w) {
+            MaskSpec s;
+            s.image = mask_test::dirt(100, 100, share);
+            m = &w.add_mask(s);
+        });
+        stamp_outside(*m, 30);
+        EXPECT_EQ(m->completed, done) << share;
+        if (done) {
+            EXPECT_EQ(transparent(*m), 100 * 100);  // finished: every alpha cleared
+        }
+    }
+}
+
+TEST(MaskCoverage, RestoreStyleCompletesFromAboveRestoresTheImageAndTellsNoLevel) {
+    QuorinMasking* m = nullptr;
+    auto image = mask_test::dirt(64, 64, 0.125f);
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec s;
+            s.image = image;
+            s.setup = [](QuorinMasking& q) {
+                q.isInitialAlphaZero = true;
+                q.paintColor = {0, 0, 0, 255};
+                q.Complete = -50;
+                q.SetBrushSize(200);
+            };
+            m = &w.add_mask(s);
+        },
+        std::vector<bool>(8, true));
+    mw.record_hooks();
+    engine::LogCapture log;
+    stamp_outside(*m, 29);
+    m->DrawCircle(32, 32);  // restores everything: 12.5 % transparent is coverage −75
+    EXPECT_TRUE(m->completed);
+    EXPECT_TRUE(log.contains("part1"));
+    EXPECT_FLOAT_EQ(m->TotalPainted, -75.0f);
+    EXPECT_TRUE(std::equal(m->pixels().begin(), m->pixels().end(), image->pixels().begin()));
+    EXPECT_TRUE(mw.hooks.calls.empty());
+    EXPECT_EQ(mw.registry->maskcount + mw.registry->phonecount + mw.registry->ovencount, 0);
+}
+
+TEST(MaskCoverage, FadedPixelsStillCountAsCovered) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = mask_test::dirt(20, 20);
+        s.setup = [](QuorinMasking& q) {
+            q.Complete = 50;
+            q.paintColor = {0, 0, 0, 1};
+            q.SetBrushSize(100);
+        };
+        m = &w.add_mask(s);
+    });
+    std::vector<float> seen;
+    m->OnPrecentageAlphaChange.add({&seen, "probe", [&](float p) { seen.push_back(p); }});
+    for (int i = 0; i < 30; ++i) m->DrawCircle(10, 10);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FLOAT_EQ(seen[0], -100.0f);
+}
+
+TEST(MaskCoverage, ACompletedMaskKeepsReportingButNeverCompletesAgain) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec s;
+            s.image = mask_test::dirt(32, 32, 0.625f);
+            m = &w.add_mask(s);
+        },
+        {false, false, false, false, false, false, true, false});
+    mw.record_hooks();
+    stamp_outside(*m, 30);
+    EXPECT_TRUE(m->completed);
+    m->ClearImageWithImage();  // dirt back, 62.5 % clear again
+    stamp_outside(*m, 30);
+    EXPECT_FLOAT_EQ(m->TotalPainted, 25.0f);
+    EXPECT_EQ(mw.hooks.calls.size(), 1u);
+    EXPECT_EQ(mw.registry->phonecount, 1);
+}
+
+TEST(MaskCoverage, ADisabledTerynaamLeavesTheMaskPaintedButNeverComplete) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = mask_test::dirt(32, 32, 0.9f);
+        m = &w.add_mask(s);
+    });
+    auto* watcher = m->object().get_component<game::terynaam>();
+    EXPECT_TRUE(m->IsSelected);  // set on the watcher's first frame
+    watcher->set_enabled(false);
+    m->DrawCircle(16, 16);
+    stamp_outside(*m, 29);
+    EXPECT_EQ(alpha_at(*m, 16, 16), 0);
+    EXPECT_FALSE(m->completed);
+    EXPECT_EQ(m->TotalPainted, 0.0f);
+    watcher->set_enabled(true);
+    stamp_outside(*m, 30);
+    EXPECT_TRUE(m->completed);
+}
+
+// ---- dispatch ----
+
+TEST(MaskDispatch, RowsRunInTheirOrderForEveryActiveStagePanel) {
+    struct Row {
+        const char* name;
+        std::vector<bool> active;
+        std::vector<std::string> calls;
+        int maskcount, phonecount, ovencount;
+    };
+    const std::vector<bool> none(8, false);
+    const Row rows[] = {
+        {"phone only", {false, false, false, false, false, false, true, false}, {"phonescene.MasksCheck=1"}, 0, 1, 0},
+        {"oven only", {false, false, false, false, false, false, false, true}, {"ovenscene.MaskCheck=1"}, 0, 0, 1},
+        {"calculator stage 1 has no row", {true, false, false, false, false, false, false, false}, {}, 0, 0, 0},
+        {"console stage 1 has no row", {false, false, false, false, false, true, false, false}, {}, 0, 0, 0},
+        {"no stage panel", none, {}, 0, 0, 0},
+        {"every panel, in table order",
+         std::vector<bool>(8, true),
+         {"calculatorscene.CheckMaskColliders=1", "brokenbuttons.MaskActiveAfterActivity=2",
+          "Dslrcamera.DustMAsksCheck=3", "GameCansole.MaskCheck=4", "phonescene.MasksCheck=1", "ovenscene.MaskCheck=1"},
+         4, 1, 1},
+    };
+    for (const Row& r : rows) {
+        QuorinMasking* m = nullptr;
+        MaskWorld mw(
+            [&](MaskWorld& w) {
+                MaskSpec s;
+                s.image = mask_test::dirt(16, 16, 1.0f);
+                m = &w.add_mask(s);
+            },
+            r.active);
+        mw.record_hooks();
+        stamp_outside(*m, 30);
+        EXPECT_TRUE(m->completed) << r.name;
+        EXPECT_EQ(transparent(*m), 256) << r.name;
+        EXPECT_EQ(mw.hooks.calls, r.calls) << r.name;
+        EXPECT_EQ(mw.registry->maskcount, r.maskcount) << r.name;
+        EXPECT_EQ(mw.registry->phonecount, r.phonecount) << r.name;
+        EXPECT_EQ(mw.registry->ovencount, r.ovencount) << r.name;
+    }
+}
+
+TEST(MaskDispatch, APanelUnderAnInactiveParentDoesNotCountAndAStageShownByAHookWaitsForTheNextMask) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec s;
+            s.image = mask_test::dirt(16, 16, 1.0f);
+            m = &w.add_mask(s);
+        },
+        {false, true, false, true, false, false, false, false});
+    // The DSLR panel lives under a level root that is hidden.
+    auto& root = mw.world.create_object("DslrLevel");
+    mw.registry->panels[3]->set_parent(&root);
+    root.set_active(false);
+    mw.record_hooks();
+    // Stage 2's hook ends its stage: hides panel 1 and shows panel 2, whose row was already tested.
+    game::MaskDispatch::set_hook(game::MaskDispatch::Row::CalculatorStage2, [&] {
+        mw.hooks.calls.push_back("stage2=" + std::to_string(mw.registry->maskcount));
+        mw.registry->panels[1]->set_active(false);
+        mw.registry->panels[2]->set_active(true);
+    });
+    stamp_outside(*m, 30);
+    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"stage2=1"});
+    EXPECT_EQ(mw.registry->maskcount, 1);
+}
+
+// ---- two masks, one ray ----
+
+TEST(MaskRay, TwoMasksUnderOneRayBothPaintAtTheNearestHit) {
+    QuorinMasking *front = nullptr, *back = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec a;
+        a.name = "Front";
+        a.setup = [](QuorinMasking& q) { q.brushSize = 3; };
+        front = &w.add_mask(a);
+        MaskSpec b;
+        b.name = "Back";
+        b.position = {1.0f, 0.0f, 1.0f};  // further from the camera, shifted 100 texels right
+        b.setup = [](QuorinMasking& q) { q.brushSize = 3; };
+        back = &w.add_mask(b);
+    });
+    mw.press(mw.texel(150, 60));
+    mw.release();
+    // Both images are cleared at the front quad's texel, each in its own buffer.
+    EXPECT_EQ(alpha_at(*front, 150, 60), 0);
+    EXPECT_EQ(alpha_at(*back, 150, 60), 0);
+    EXPECT_EQ(alpha_at(*back, 50, 60), 230);  // where the back quad itself lies under the pointer
+    EXPECT_NE(front->pixels().data(), back->pixels().data());
+}
+
+TEST(MaskRay, LayersOutsideThePaintMaskAreNotHit) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.layer = 3;
+        m = &w.add_mask(s);
+    });
+    mw.press(mw.texel(128, 128));
+    EXPECT_EQ(transparent(*m), 0);
+}
+
+// ---- line mode ----
+
+TEST(MaskLineMode, DragShowsTheMarkersAndReleaseDrawsALineAQuarterRadiusPastBothEnds) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        auto& marker = w.world.create_object("Marker");
+        marker.add_component<engine::SpriteRenderer>();
+        MaskSpec s;
+        s.setup = [&](QuorinMasking& q) {
+            q.drawMode = DrawMode::ShapeLines;
+            q.previewLineCircle = marker.ref();
+            q.brushSize = 8;
+            q.SetBrushSize(8);  // interval 2
+            q.paintColor = {0, 0, 0, 0};
+        };
+        m = &w.add_mask(s);
+    });
+    ASSERT_NE(m->lineStartMarker(), nullptr);
+    EXPECT_EQ(m->lineStartMarker()->position(), engine::Vec3(99999, 99999, 99999));
+    mw.press(mw.texel(60, 100));
+    EXPECT_TRUE(m->haveStartedLine());
+    EXPECT_EQ(transparent(*m), 0);  // the preview paints nothing
+    mw.drag(mw.texel(160, 100));
+    EXPECT_NEAR(m->lineEndMarker()->position().x, 2 * 1.28f * (160.0f / 256 - 0.5f), 1e-4);
+    mw.release();
+    EXPECT_FALSE(m->haveStartedLine());
+    EXPECT_EQ(m->lineStartMarker()->position(), engine::Vec3(99999, 99999, 99999));
+    // The line runs a quarter radius past both clicked points, stamped every third point.
+    EXPECT_EQ(alpha_at(*m, 58, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 162, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 110, 100), 0);
+    EXPECT_EQ(alpha_at(*m, 110, 120), 230);
+}
+
+// ---- stamps through the component ----
+
+TEST(MaskStamps, BrushImageComesFromTheSceneAtSetUp) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        auto brush = std::make_shared<engine::Texture>(8, 8, "brush");
+        brush->fill({255, 255, 255, 255});
+        MaskSpec s;
+        s.image = mask_test::dirt(64, 64);
+        s.setup = [brush](QuorinMasking& q) {
+            q.drawMode = DrawMode::CustomBrush;
+            q.customBrushes = {brush};
+            q.brushAlphaStrength = 1.0f;
+        };
+        m = &w.add_mask(s);
+    });
+    m->DrawCustomBrush(0, 0);
+    EXPECT_EQ(alpha_at(*m, 0, 0), 230);  // row 0 is never reached
+    EXPECT_EQ(alpha_at(*m, 0, 1), 0);
+    EXPECT_EQ(alpha_at(*m, 7, 8), 0);
+    EXPECT_EQ(alpha_at(*m, 8, 1), 230);
+}
+
+TEST(MaskStamps, EraseWithImageBringsBackAllFourBytesWithoutACheck) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = mask_test::dirt(64, 64);
+        m = &w.add_mask(s);
+    });
+    m->paintColor = {1, 2, 3, 4};
+    m->DrawPoint(10, 10);
+    EXPECT_EQ(m->pixels()[(10 * 64 + 10) * 4], 1);
+    const int before = m->checkAlphaValue();
+    m->EraseWithImage(10, 10);
+    EXPECT_EQ(m->pixels()[(10 * 64 + 10) * 4], 120);
+    EXPECT_EQ(alpha_at(*m, 10, 10), 230);
+    EXPECT_EQ(m->checkAlphaValue(), before);
+}
+
+TEST(MaskStamps, CanvasAsTextureAndSetCanvasImage) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) { m = &w.add_mask({}); });
+    m->DrawCircle(128, 128);
+    auto copy = m->GetCanvasAsTexture();
+    ASSERT_EQ(copy->width(), 256);
+    EXPECT_EQ(copy->pixels(), std::vector<std::uint8_t>(m->pixels().begin(), m->pixels().end()));
+    auto next = mask_test::dirt(32, 16, 0.5f);
+    m->SetCanvasImage(next);
+    EXPECT_EQ(m->texWidth(), 32);
+    EXPECT_EQ(m->texHeight(), 16);
+    EXPECT_EQ(transparent(*m), 256);
+    // A later rebuild starts from the same clearing image, not from the rubbed working image.
+    m->DrawCircle(16, 12);
+    m->InitializeEverything();
+    EXPECT_EQ(m->texWidth(), 32);
+    EXPECT_EQ(transparent(*m), 256);
+}
+
+}  // namespace
