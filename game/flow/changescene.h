@@ -160,7 +160,7 @@ private:
     int ButtonSelect = -1;
     int openlevelnumber = 0;
     int sceneLoadedListener = 0;
-    int skipButtonListener = 0, yesListener = 0, noListener = 0;
+    std::uint64_t skipButtonListener = 0, yesListener = 0, noListener = 0;
     bool isDuplicate = false;
 };
 
