@@ -2,7 +2,19 @@
 
 #include "engine/core/type_registry.h"
 #include "game/app/AudioManager.h"
+#include "game/app/LoadScene.h"
+#include "game/app/LoadingScene.h"
+#include "game/app/LoadingScreen.h"
 #include "game/app/MainMenu.h"
+#include "game/app/MyButton.h"
+#include "game/app/PrivacyPolicy.h"
+#include "game/app/SettingController.h"
+#include "game/app/SplashScreen.h"
+#include "game/app/TextHandler.h"
+#include "game/app/UPixelPerfectCamera.h"
+#include "game/app/cutscene.h"
+#include "game/app/loading1.h"
+#include "game/app/mainmenuanimation.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
@@ -28,17 +40,29 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
+    r.add<LoadScene>("LoadScene");
+    r.add<LoadingScene>("LoadingScene");
+    r.add<LoadingScreen>("LoadingScreen");
     r.add<MainMenu>("MainMenu");
+    r.add<MyButton>("MyButton");
     r.add<OverrideTestForUI>("OverrideTestForUI");
+    r.add<PrivacyPolicy>("PrivacyPolicy");
     r.add<QuorinMasking>("QuorinMasking");
     r.add<QuorinMaskingManager>("QuorinMaskingManager");
     r.add<RandomPainter>("RandomPainter");
+    r.add<SettingController>("SettingController");
+    r.add<SplashScreen>("SplashScreen");
     r.add<TapTrigger>("TapTrigger");
+    r.add<TextHandler>("TextHandler");
+    r.add<UPixelPerfectCamera>("UPixelPerfectCamera");
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
+    r.add<cutscene>("cutscene");
     r.add<indications>("indications");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
+    r.add<loading1>("loading1");
+    r.add<mainmenuanimation>("mainmenuanimation");
     r.add<particles>("particles");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");

@@ -1,0 +1,26 @@
+#include "game/app/MyButton.h"
+
+#include "engine/core/log.h"
+
+namespace game {
+
+void MyButton::reflect(engine::Reflector& r) {
+    r.field("targetObject", targetObject);
+    r.field("methodName", methodName);
+    r.field("parameterInt", parameterInt);
+}
+
+void MyButton::on_pointer_down() {
+    engine::GameObject* target = targetObject.get();
+    if (!target || methodName.empty()) {
+        engine::Log::warning("MyButton on '" + object().path() + "': no target or method set");
+        return;
+    }
+    const bool handled = parameterInt == kNoArgument ? target->send_message(methodName)
+                                                     : target->send_message(methodName, parameterInt);
+    if (!handled)
+        engine::Log::warning("MyButton on '" + object().path() + "': '" + target->path() + "' has no operation " +
+                             methodName);
+}
+
+}  // namespace game
