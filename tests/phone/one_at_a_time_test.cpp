@@ -1,0 +1,179 @@
+// The one-at-a-time fitting rule ("broke" parts onto "collider1" targets) is not wired in the phone's own
+// scene, so it runs here on a small world built the way such a scene would be: nine targets, each with a
+// copy of the controller, and the parts that open up one after another.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/app/AudioManager.h"
+#include "game/app/MainMenu.h"
+#include "game/flow/counter.h"
+#include "game/flow/indications.h"
+#include "game/flow/particles.h"
+#include "game/levels/phonescene.h"
+#include "game/tools/Itemdrag.h"
+
+using engine::BoxCollider2D;
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kTargets = 9;
+
+bool collider_on(GameObject* o) { return o->get_component<BoxCollider2D>()->enabled(); }
+
+class OneAtATime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::MainMenu::settingPanelCheck = false;
+        world.set_build_list({{"Game", [this](engine::World& w) { build(w); }, {}}});
+        world.load_scene_now(0);
+        world.step(kFrame);
+        // Count 14: the first part went in through its own slot.
+        game::counter::instance->phonecount = 14;
+    }
+    void TearDown() override { game::phonescene::instance.reset(); }
+
+    void build(engine::World& w) {
+        auto& cam = w.create_object("Main Camera");
+        cam.set_tag(std::string(engine::Camera::kMainCameraTag));
+        cam.set_position({0, 0, -10});
+        cam.add_component<engine::Camera>();
+
+        auto& am = w.create_object("AudioManager").add_component<game::AudioManager>();
+        for (const char* n : {"music", "tap", "allfixingitembacksound", "confetti"}) {
+            game::Sound s;
+            s.name = n;
+            s.clip = std::make_shared<engine::AudioClip>(n, 0.5f);
+            am.sounds.push_back(std::move(s));
+        }
+
+        auto& reg = w.create_object("Registries");
+        reg.add_component<game::counter>();
+        auto& hints = reg.add_component<game::indications>();
+        for (int i = 0; i < 40; ++i) {
+            auto& h = w.create_object("Hint" + std::to_string(i), &reg);
+            h.set_active(false);
+            hints.Indications.push_back(h.ref());
+        }
+        auto& fx = reg.add_component<game::particles>();
+        for (int i = 0; i < 9; ++i)
+            fx.actvivity.push_back(
+                w.create_object("Effect" + std::to_string(i), &reg).add_component<engine::ParticleSystem>().ref_as<engine::ParticleSystem>());
+
+        holder = &w.create_object("Holder");
+        closing = &w.create_object("Closing");
+        closing->set_position({20, 0, 0});
+        closing->add_component<engine::SpriteRenderer>();
+        std::vector<engine::Ref<GameObject>> empties, changes;
+        for (int i = 0; i < kTargets; ++i) {
+            // Targets in a row along y = 2, parts below them along y = -2.
+            auto& t = w.create_object("Target" + std::to_string(i));
+            t.set_tag("collider1");
+            t.set_position({-8.0f + 2.0f * static_cast<float>(i), 2, 0});
+            t.add_component<BoxCollider2D>().set_enabled(i == 0);
+            targets.push_back(&t);
+            auto& p = w.create_object("Part" + std::to_string(i), holder);
+            p.set_tag("broke");
+            p.set_position({-8.0f + 2.0f * static_cast<float>(i), -2, 0});
+            p.add_component<engine::SpriteRenderer>();
+            p.add_component<BoxCollider2D>().set_enabled(i == 0);
+            p.add_component<game::Itemdrag>();
+            parts.push_back(&p);
+            empties.push_back(t.ref());
+            changes.push_back(p.ref());
+        }
+        empties.push_back(closing->ref());
+        for (GameObject* t : targets) {
+            auto& c = t->add_component<game::phonescene>();
+            c.Tools = {nullptr, nullptr, holder->ref()};
+            c.EmptyParts = empties;
+            c.ChangeParts = changes;
+        }
+    }
+
+    engine::Vec2 screen(Vec3 p) { return engine::Camera::main(world)->world_to_screen(p); }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) world.step(kFrame);
+    }
+    void seconds(double s) { step(static_cast<int>(s / kFrame + 0.5)); }
+    // Press on the part, carry it over the target in a few steps, let go.
+    void drop(GameObject* part, GameObject* target) {
+        const Vec3 from = part->position(), to = target->position();
+        world.input().feed_pointer_move(screen(from));
+        world.input().feed_pointer_button(true);
+        step();
+        for (int k = 1; k <= 6; ++k) {
+            world.input().feed_pointer_move(screen(lerp(from, to, static_cast<float>(k) / 6)));
+            step();
+        }
+        world.input().feed_pointer_button(false);
+        step();
+    }
+
+    engine::World world;
+    GameObject* holder = nullptr;
+    GameObject* closing = nullptr;
+    std::vector<GameObject*> targets, parts;
+};
+
+TEST_F(OneAtATime, EachFittedPartOpensTheNextSlotAndTheLastBringsTheClosingPiece) {
+    // Part k goes onto target k; counts 15 .. 23.
+    for (int k = 0; k < kTargets; ++k) {
+        drop(parts[k], targets[k]);
+        const int count = 15 + k;
+        EXPECT_EQ(game::counter::instance->phonecount, count) << "part " << k;
+        EXPECT_FALSE(collider_on(parts[k])) << "a fitted part is consumed";
+        EXPECT_EQ(parts[k]->parent(), targets[k]) << "re-parented under the target that took it";
+        seconds(0.6);
+        const Vec3 landed = parts[k]->local_position();
+        const engine::Vec2 want = count == 15 ? engine::Vec2{0.01f, -0.02f} : count == 16 ? engine::Vec2{0, 0.01f} : engine::Vec2{0, 0};
+        EXPECT_NEAR(landed.x, want.x, 1e-4) << "count " << count;
+        EXPECT_NEAR(landed.y, want.y, 1e-4) << "count " << count;
+        if (count < 23) {
+            const int next = count - 14;
+            EXPECT_TRUE(collider_on(targets[next])) << "slot " << next << " of EmptyParts opens at " << count;
+            EXPECT_TRUE(collider_on(parts[next])) << "slot " << next << " of ChangeParts opens at " << count;
+            if (next + 1 < kTargets) {
+                EXPECT_FALSE(collider_on(targets[next + 1]));
+            }
+        }
+    }
+    // At 23 the holder leaves first, and only then does the closing piece come.
+    EXPECT_GT(holder->local_position().x, 1.0f);
+    EXPECT_EQ(closing->local_position().x, 20.0f);
+    EXPECT_FALSE(game::indications::instance->Indications[5]->active_self());
+    seconds(1.0);
+    EXPECT_NEAR(holder->local_position().x, 38.48f, 1e-3);
+    EXPECT_NEAR(holder->local_position().y, -2.31f, 1e-3);
+    seconds(0.6);
+    EXPECT_NEAR(closing->local_position().x, 3.83f, 1e-3);
+    EXPECT_NEAR(closing->local_position().y, -3.44f, 1e-3);
+    EXPECT_EQ(closing->get_component<engine::SpriteRenderer>()->sorting_order(), 32);
+    EXPECT_TRUE(game::indications::instance->Indications[5]->active_self());
+    EXPECT_TRUE(collider_on(targets[8])) << "the copy that ran the closing actions switches its own box back on";
+}
+
+TEST_F(OneAtATime, ADropOutsideTheCountsOnlyCountsAndLeavesThePartWhereItWas) {
+    game::counter::instance->phonecount = 13;  // this drop makes 14: no step of the rule
+    drop(parts[0], targets[0]);
+    EXPECT_EQ(game::counter::instance->phonecount, 14);
+    EXPECT_FALSE(collider_on(targets[0])) << "the target's own box goes off on every drop";
+    EXPECT_EQ(parts[0]->parent(), holder);
+    const Vec3 where = parts[0]->position();
+    seconds(1.0);
+    EXPECT_EQ(parts[0]->position(), where);
+    EXPECT_FALSE(collider_on(targets[1]));
+}
+
+}  // namespace
