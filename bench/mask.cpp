@@ -5,10 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <numeric>
 #include <vector>
 
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/event_system.h"
+#include "game/mask/QuorinMasking.h"
 #include "game/mask/mask_canvas.h"
+#include "game/mask/terynaam.h"
 
 namespace {
 
@@ -53,6 +66,21 @@ void BM_PlainRead_SumWords(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(img.size()));
 }
 BENCHMARK(BM_PlainRead_SumWords)->Unit(benchmark::kMicrosecond);
+
+#if defined(__SSE2__)
+// The fastest plain read this machine has: 16-byte loads summed in 64-bit lanes.
+void BM_PlainRead_SumVectors(benchmark::State& state) {
+    const auto img = dirt_image(kSide, kSide);
+    for (auto _ : state) {
+        __m128i acc = _mm_setzero_si128();
+        for (std::size_t i = 0; i < img.size(); i += 16)
+            acc = _mm_add_epi64(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&img[i])));
+        benchmark::DoNotOptimize(acc);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(img.size()));
+}
+BENCHMARK(BM_PlainRead_SumVectors)->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_CoverageScan(benchmark::State& state) {
     const auto img = dirt_image(kSide, kSide);
@@ -149,5 +177,58 @@ BENCHMARK(BM_RubbingFrame_InPlaceUpload)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RubbingFrame_InPlaceUpload_ScanCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RubbingFrame_CopyUpload)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_CopyWholeImage)->Unit(benchmark::kMicrosecond);
+
+// The same frame through the engine: a 2048 x 2048 mask on a quad 1024 screen px wide (two texels per
+// screen px), three fingers each moving 20 screen px (40 texels) per frame, world.step() for the whole frame
+// (input, ray casts, stamps, joined strokes, coverage checks, upload).
+void BM_RubbingFrame_World(benchmark::State& state) {
+    engine::Log::set_sink([](const engine::LogLine&) {});
+    engine::World world;
+    game::QuorinMasking* mask = nullptr;
+    world.set_build_list({{"Bench",
+                           [&](engine::World& w) {
+                               auto& cam = w.create_object("Main Camera");
+                               cam.set_tag(std::string(engine::Camera::kMainCameraTag));
+                               cam.set_position({0, 0, -10});
+                               cam.add_component<engine::Camera>();
+                               w.create_object("EventSystem").add_component<engine::EventSystem>();
+                               auto& o = w.create_object("Mask");
+                               o.set_layer(8);
+                               o.add_component<engine::MeshFilter>().mesh().size = {10.24f, 10.24f};
+                               auto image = std::make_shared<engine::Texture>(kSide, kSide, "dirt");
+                               image->pixels() = dirt_image(kSide, kSide);
+                               o.add_component<engine::MeshRenderer>().material().set_main_texture(image);
+                               o.add_component<engine::MeshCollider>();
+                               mask = &o.add_component<game::QuorinMasking>();
+                               mask->enableTouch = true;
+                               mask->paintLayerMask = 1 << 8;
+                               mask->Complete = 1000;  // never reached: the frame stays a rubbing frame
+                               o.add_component<game::terynaam>();
+                           },
+                           {}}});
+    world.load_scene_now(0);
+    auto& in = world.input();
+    // Quad spans screen x 448..1472, y 28..1052.
+    struct Finger {
+        float x, y, dx, dy;
+    };
+    Finger fingers[3] = {{500, 100, 20, 0}, {700, 300, 0, 20}, {900, 200, 14, 14}};
+    for (int f = 0; f < 3; ++f) in.begin_touch(f, {fingers[f].x, fingers[f].y});
+    world.step(1.0 / 60);
+    const auto uploads = mask->drawingTexture()->upload_count();
+    for (auto _ : state) {
+        for (int f = 0; f < 3; ++f) {
+            Finger& g = fingers[f];
+            g.x += g.dx, g.y += g.dy;
+            if (g.x > 1440 || g.y > 1020) g.x = 470 + (int(g.x) % 90), g.y = 60 + (int(g.y) % 120);
+            in.move_touch(f, {g.x, g.y});
+        }
+        world.step(1.0 / 60);
+    }
+    state.counters["uploads_per_frame"] =
+        double(mask->drawingTexture()->upload_count() - uploads) / double(state.iterations());
+    engine::Log::set_sink(nullptr);
+}
+BENCHMARK(BM_RubbingFrame_World)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

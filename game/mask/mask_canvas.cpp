@@ -121,7 +121,7 @@ float coverage_value(std::int64_t transparent, std::size_t bytes) {
     return (static_cast<float>(s) / static_cast<float>(bytes)) * 100.0f * 4.0f;
 }
 
-std::int64_t count_transparent(std::span<const std::uint8_t> rgba) {
+std::int64_t count_transparent_portable(std::span<const std::uint8_t> rgba) {
     const std::uint8_t* p = rgba.data();
     const std::size_t pixels = rgba.size() / 4;
     const std::size_t quads = pixels / 4;
@@ -143,6 +143,36 @@ std::int64_t count_transparent(std::span<const std::uint8_t> rgba) {
     std::int64_t nonzero = static_cast<std::int64_t>((covered & 0xFFFFFFFFull) + (covered >> 32));
     for (std::size_t i = quads * 4; i < pixels; ++i) nonzero += rgba[4 * i + 3] != 0;
     return static_cast<std::int64_t>(pixels) - nonzero;
+}
+
+std::int64_t count_transparent(std::span<const std::uint8_t> rgba) {
+#if defined(__SSE2__)
+    if constexpr (kAlphaShift == 24) {
+        const std::uint8_t* p = rgba.data();
+        const std::size_t pixels = rgba.size() / 4;
+        const std::size_t quads = pixels / 4;
+        // Four pixels per step: lanes whose alpha is 0 compare to all ones (-1) and are subtracted. The lane
+        // counters are folded into 64 bits before they could overflow.
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kAlphaMask));
+        const __m128i zero = _mm_setzero_si128();
+        std::int64_t zeros = 0;
+        std::size_t q = 0;
+        while (q < quads) {
+            const std::size_t stop = std::min(quads, q + (std::size_t(1) << 30));
+            __m128i acc = zero;
+            for (; q < stop; ++q, p += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                acc = _mm_sub_epi32(acc, _mm_cmpeq_epi32(_mm_and_si128(v, mask), zero));
+            }
+            alignas(16) std::uint32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+            zeros += std::int64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+        }
+        for (std::size_t i = quads * 4; i < pixels; ++i) zeros += rgba[4 * i + 3] == 0;
+        return zeros;
+    }
+#endif
+    return count_transparent_portable(rgba);
 }
 
 int trunc_to_pixel(float v) {

@@ -41,8 +41,10 @@ struct BrushImage {
 // 100 × (transparent − others) ÷ pixels, in single precision exactly as (S ÷ L) × 100 × 4.
 float coverage_value(std::int64_t transparent, std::size_t bytes);
 
-// Counts the pixels whose alpha byte is 0, four pixels per step, without branches.
+// Counts the pixels whose alpha byte is 0, four pixels per step, without branches (SSE2 where there is
+// one, 64-bit words otherwise; the word version is kept callable so both are tested).
 std::int64_t count_transparent(std::span<const std::uint8_t> rgba);
+std::int64_t count_transparent_portable(std::span<const std::uint8_t> rgba);
 
 // Truncates toward zero into a pixel coordinate; NaN and huge values land far outside every canvas.
 int trunc_to_pixel(float v);

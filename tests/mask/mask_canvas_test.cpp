@@ -306,6 +306,7 @@ TEST(Coverage, ScanCountsEveryPixelWhateverTheLength) {
             zeros += a == 0;
         }
         EXPECT_EQ(game::count_transparent(buf), zeros) << pixels;
+        EXPECT_EQ(game::count_transparent_portable(buf), zeros) << pixels;
     }
 }
 
