@@ -212,19 +212,17 @@ void Ads::load(AdFormat format, const std::string& id, const char* op) {
 bool Ads::ready(AdFormat format, const std::string& id) const {
     if (!initialized_) return false;
     auto it = units_.find(id);
-    if (it == units_.end() || it->second.format != format || it->second.load != Unit::Load::Ready) return false;
-    for (auto& [other, u] : units_)
-        if (u.showing) return false;  // one full-screen ad at a time
-    return true;
+    return it != units_.end() && it->second.format == format && it->second.load == Unit::Load::Ready;
 }
 
 void Ads::show(AdFormat format, const std::string& id, const std::string& placement, const std::string& custom_data,
                const char* op) {
     record({{"op", op}, {"unit", id}, {"placement", placement}, {"custom_data", custom_data}});
     InterstitialEvents* ev = events_for(format);
-    if (!ready(format, id)) {
-        bool busy = false;
-        for (auto& [other, u] : units_) busy = busy || u.showing;
+    bool busy = false;
+    for (auto& [other, u] : units_) busy = busy || u.showing;
+    if (!ready(format, id) || busy) {
+        // One full-screen ad at a time; a ready ad stays ready for a later show.
         const AdError err = busy ? AdError{ad_error::kBusy, "another ad is on screen"}
                                  : AdError{ad_error::kNotReady, "no ad loaded"};
         thread_.post([this, ev, id, err] { ev->display_failed.emit(id, err, info(id)); });
