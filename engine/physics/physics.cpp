@@ -61,13 +61,17 @@ void Physics::step(World& world) {
         return true;
     });
 
+    // Each shape once per step: world transforms walk the parents.
+    shapes_.clear();
+    for (Collider2D* c : colliders) shapes_.push_back(c->world_shape());
+
     std::vector<Event> events;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         Collider2D& a = *colliders[i];
         for (std::size_t j = i + 1; j < colliders.size(); ++j) {
             Collider2D& b = *colliders[j];
             if (&a.object() == &b.object()) continue;
-            const bool touching = (a.is_trigger || b.is_trigger) && a.overlaps(b);
+            const bool touching = (a.is_trigger || b.is_trigger) && engine::overlaps(shapes_[i], shapes_[j]);
             const Key k = key(a, b);
             auto it = contacts_.find(k);
             if (touching && it == contacts_.end()) {

@@ -19,6 +19,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/physics/shapes.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ private:
     };
     std::map<Key, Contact> contacts_;
     std::vector<Collider2D*> scratch_;
+    std::vector<Shape2D> shapes_;
 };
 
 }  // namespace engine

@@ -59,6 +59,12 @@ TEST(Triggers, DisableAndDeactivateRaiseNothingAndComingBackEntersAgain) {
         c.on(tool);
         t.step();
         EXPECT_EQ(t.take(), (Events{"Target:enter:Tool", "Tool:enter:Target"}));
+
+        // Off and on again before the next frame (a tool that jumps back at once on release) enters anew.
+        c.off(tool);
+        c.on(tool);
+        t.step();
+        EXPECT_EQ(t.take(), (Events{"Target:enter:Tool", "Tool:enter:Target"}));
     }
 }
 
