@@ -65,7 +65,7 @@ void LoadingScreen::on_enable() {
     ++adCounter;
 }
 
-void LoadingScreen::update() {
+void LoadingScreen::late_update() {
     engine::Text* label = loadingText.get();
     if (!label) return;
     if (showAd && world().device().network_reachable()) {

@@ -28,7 +28,8 @@ public:
 
     void reflect(engine::Reflector& r) override;
     void on_enable() override;
-    void update() override;
+    // After the tweens, so the label matches the bar drawn this frame.
+    void late_update() override;
 
     void ActivateNextBtn();
     void loadRequireScene();
