@@ -1,8 +1,5 @@
 #include "game/mask/LoadImageFromDisk.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
@@ -91,21 +88,18 @@ bool LoadImageFromDisk::LoadImageAsCanvas() {
         engine::Log::error("LoadImageFromDisk: cannot load '" + imageFolder + "': " + why);
         return false;
     };
+    QuorinMasking* mask = mobilePaint.get();
+    if (!mask) return fail("there is no mask to load it into");
     std::string why;
     const auto path = path_inside(access.data_folder, imageFolder, why);
     if (!path) return fail(why);
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec)) return fail("no such file in " + access.data_folder.string());
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return fail("the file cannot be opened");
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!access.decode) return fail("no image decoder is installed");
-    std::shared_ptr<engine::Texture> texture = access.decode(bytes, why);
+    std::shared_ptr<engine::Texture> texture = access.decode(*path, why);
     if (!texture || texture->width() <= 0 || texture->height() <= 0)
         return fail("not a readable image" + (why.empty() ? std::string() : " (" + why + ")"));
     texture->set_name(imageFolder);
-    QuorinMasking* mask = mobilePaint.get();
-    if (!mask) return fail("there is no mask to load it into");
     mask->SetCanvasImage(std::move(texture));
     return true;
 }

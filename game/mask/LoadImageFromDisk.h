@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/input/input.h"
@@ -21,12 +20,14 @@ namespace game {
 
 class QuorinMasking;
 
-// What the platform gives this component: where the data folder is and how image bytes become a texture
-// (the SDL layer decodes with its image library). Without a decoder every load is reported as failed.
+// What the platform gives this component: where the data folder is and how an image file becomes a
+// CPU-readable texture, rows bottom-up (the SDL layer decodes with its image library). The file handed over
+// has already been checked to be a regular file inside the data folder. Without a decoder every load is
+// reported as failed.
 struct DiskImageAccess {
     std::filesystem::path data_folder = std::filesystem::current_path();
-    // nullptr with a reason in `error` when the bytes are not an image.
-    std::function<std::shared_ptr<engine::Texture>(const std::vector<std::uint8_t>& bytes, std::string& error)> decode;
+    // nullptr, with a reason in `error` when there is one, when the file is not an image.
+    std::function<std::shared_ptr<engine::Texture>(const std::filesystem::path& file, std::string& error)> decode;
 };
 
 // `relative` below `folder`, or nothing (with the reason) when it is absolute, climbs out with "..", or

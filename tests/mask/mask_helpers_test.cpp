@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -36,8 +37,9 @@ struct DataFolder {
 };
 
 // A tiny stand-in format: "IMG w h" then w·h·4 bytes.
-std::shared_ptr<engine::Texture> decode_test_image(const std::vector<std::uint8_t>& bytes, std::string& error) {
-    const std::string s(bytes.begin(), bytes.end());
+std::shared_ptr<engine::Texture> decode_test_image(const fs::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string s{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     int w = 0, h = 0, used = 0;
     if (std::sscanf(s.c_str(), "IMG %d %d%n", &w, &h, &used) != 2 || w <= 0 || h <= 0) {
         error = "unknown image format";
