@@ -7,6 +7,11 @@ namespace engine {
 
 const Screen& Camera::screen() const { return world().screen(); }
 
+Tween& Camera::tween_size(float to, float duration) {
+    return world().tweens().to([this] { return orthographic_size_; }, [this](float s) { orthographic_size_ = s; }, to,
+                               duration, life());
+}
+
 float Camera::units_per_pixel() const {
     const int h = screen().height;
     return h > 0 ? 2.0f * orthographic_size_ / static_cast<float>(h) : 0.0f;

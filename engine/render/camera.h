@@ -10,6 +10,7 @@
 namespace engine {
 
 struct Screen;
+class Tween;
 
 class Camera : public Component {
 public:
@@ -17,6 +18,8 @@ public:
 
     float orthographic_size() const { return orthographic_size_; }
     void set_orthographic_size(float s) { orthographic_size_ = s; }
+    // Tweens the orthographic size on game time; the tween dies with this camera.
+    Tween& tween_size(float to, float duration);
     Color clear_color() const { return clear_color_; }
     void set_clear_color(Color c) { clear_color_ = c; }
 

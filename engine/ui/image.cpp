@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 void Image::set_fill_amount(float f) { fill_amount_ = std::clamp(f, 0.0f, 1.0f); }
+
+Tween& Image::tween_fill(float to, float duration) {
+    return world().tweens().to([this] { return fill_amount_; }, [this](float f) { set_fill_amount(f); }, to, duration,
+                               life());
+}
 
 void Image::reflect(Reflector& r) {
     static const EnumNames kTypes{{"Simple", "Filled"}};

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Tween;
+
 enum class ImageType : int { Simple, Filled };
 enum class FillMethod : int { Horizontal, Vertical, Radial360 };
 
@@ -33,6 +35,8 @@ public:
     // 0..1 (clamped).
     float fill_amount() const { return fill_amount_; }
     void set_fill_amount(float f);
+    // Tweens fill_amount on game time; the tween dies with this image.
+    Tween& tween_fill(float to, float duration);
 
     // A button's colour tint on top of color() (white when no button drives this image).
     Color tint() const { return tint_; }

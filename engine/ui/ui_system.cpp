@@ -38,8 +38,13 @@ void UiSystem::collect_canvases(std::vector<Canvas*>& out) const {
             out.push_back(c);
         return true;
     });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sorting_order() < b->sorting_order(); });
+    // Stable insertion sort: a handful of canvases, and std::stable_sort would allocate every frame.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->sorting_order() > c->sorting_order(); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 GameObject* UiSystem::raycast(Vec2 screen) const {

@@ -66,8 +66,8 @@ TEST(ImageFill, EmptyDrawsNothingAndAmountsAreClamped) {
     EXPECT_TRUE(w.render().items.empty());
     w.image->set_fill_amount(3);
     EXPECT_EQ(w.image->fill_amount(), 1);
-    const auto& q = std::get<QuadItem>(w.render().items[0]);
-    expect_near(q.pos[2], {1060, 590});
+    const RenderList list = w.render();
+    expect_near(std::get<QuadItem>(list.items[0]).pos[2], {1060, 590});
 }
 
 float fan_area(const RenderList& list, const FanItem& fan) {
@@ -120,6 +120,23 @@ TEST(ImageFill, RadialClockwiseFromTheBottomGoesLeftFirst) {
     const auto& top = std::get<FanItem>(list.items[0]);
     expect_near(list.fan_positions[top.first + 1], {960, 490});
     expect_near(list.fan_positions[top.first + 3], {860, 540});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageFill, FillTweenRunsOnGameTime) {
+    FillWorld w;
+    w.image->set_fill_method(FillMethod::Horizontal);
+    w.image->set_fill_amount(0);
+    bool done = false;
+    w.image->tween_fill(1, 1.0f).set_ease(Ease::Linear).on_complete([&] { done = true; });
+    for (int i = 0; i < 30; ++i) w.world.step();
+    EXPECT_NEAR(w.image->fill_amount(), 0.5f, 0.02f);
+    for (int i = 0; i < 31; ++i) w.world.step();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(w.image->fill_amount(), 1);
 }
 
 }  // namespace
