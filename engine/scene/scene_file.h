@@ -18,7 +18,8 @@
 //
 // Object keys: name (required, no '/'), tag, layer, active, position ([x, y] or [x, y, z], local), rotation
 // (degrees about z), scale (number, [x, y] or [x, y, z]), components, children, include, prefab, comment.
-// Component entries: "type" (a registered name), "enabled", then fields by their reflected names.
+// Component entries: "type" (a registered name), "enabled", then fields by their reflected names; a field
+// whose name is "type" or "enabled" goes into a "fields" object: {"type": "Image", "fields": {"type": "Filled"}}.
 // Values: booleans, numbers, strings, vectors as arrays, colours as [r, g, b(, a)] or "#rrggbb(aa)", enums by
 // name, assets by name ("ui/button_play"), tables as arrays of objects, object references as paths, component
 // references as paths (the field's type picks the component; "path#Type" picks one by name), null for an

@@ -337,6 +337,13 @@ struct Reading {
                         fault(ctx, obj, def.type + ".enabled", err);
                     continue;
                 }
+                if (k == "fields") {
+                    // Room for fields whose names the entry itself uses ("type", "enabled").
+                    if (!x.is_object()) fault(ctx, obj, def.type + ".fields", "expected an object of fields, got " + scene_values::describe(x));
+                    else
+                        for (auto& [fk, fx] : x.items()) def.fields.push_back({fk, fx, &ctx});
+                    continue;
+                }
                 def.fields.push_back({k, x, &ctx});
             }
             SceneComponentDef* target = nullptr;

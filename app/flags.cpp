@@ -1,0 +1,79 @@
+#include "app/flags.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool to_number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") f.headless = true;
+        else if (a == "--offline") f.offline = true;
+        else if (a == "--help" || a == "-h") f.help = true;
+        else if (a == "--version") f.version = true;
+        else if (a == "--data-dir") {
+            if (!value(f.data_dir)) return {false, "--data-dir needs a folder"};
+        } else if (a == "--scene") {
+            if (!value(f.scene)) return {false, "--scene needs a build index"};
+        } else if (a == "--script") {
+            if (!value(f.script)) return {false, "--script needs a file"};
+        } else if (a == "--dump") {
+            if (!value(f.dump)) return {false, "--dump needs a file"};
+        } else if (a == "--screenshot") {
+            if (!value(f.screenshot)) return {false, "--screenshot needs a file"};
+        } else if (a == "--assets") {
+            if (!value(f.assets)) return {false, "--assets needs a folder"};
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v) || !to_number(v, n) || n < 0) return {false, "--frames needs a count (0 or more)"};
+            f.frames = n;
+        } else if (a == "--seed") {
+            std::uint32_t n = 0;
+            if (!value(v) || !to_number(v, n)) return {false, "--seed needs a whole number 0..4294967295"};
+            f.seed = n;
+        } else if (a == "--validate") {
+            f.validate = true;
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) f.validate_files.push_back(args[++i]);
+        } else {
+            return {false, a.rfind("-", 0) == 0 ? "unknown flag " + a : "unexpected argument " + a};
+        }
+    }
+    return {};
+}
+
+void print_usage(std::ostream& out) {
+    out << "usage: mendery [--headless] [--data-dir DIR] [--offline] [--scene N] [--script FILE] [--dump FILE]\n"
+           "               [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
+           "               [--help] [--version]\n"
+           "\n"
+           "  --headless         no window and no sound device; frames advance by a fixed 1/60 s\n"
+           "  --data-dir DIR     folder of the saved preferences (default: ~/.local/share/mendery)\n"
+           "  --offline          the network reads as unreachable\n"
+           "  --scene N          start at build index N (default 0, the splash screen)\n"
+           "  --script FILE      play the commands in FILE, then exit (0, or 1 with the failing line)\n"
+           "  --dump FILE        write the game's state as JSON when the run ends\n"
+           "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --frames N         run N frames (after the script, if any) and exit\n"
+           "  --seed N           seed of the game's random numbers\n"
+           "  --assets DIR       asset folder holding sprites/, scenes/ (and sounds/)\n"
+           "  --validate [FILE]  check scene files (default: all of them) and exit; non-zero on a fault\n"
+           "  --help, --version\n";
+}
+
+}  // namespace app

@@ -1,0 +1,154 @@
+// mendery: the game in a window, or headless for scripts, screenshots, dumps and scene checks.
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/flags.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/build_list.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/store/preferences.h"
+#include "game/game_types.h"
+#include "platform/sdl/harness.h"
+#include "platform/sdl/runtime.h"
+#include "platform/sdl/script.h"
+#include "sdk/sdk.h"
+
+#ifndef MENDERY_VERSION
+#define MENDERY_VERSION "0"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Checks the named scene files, or every scene file: the build list's scenes with what they include, then
+// any file that none of them reaches, on its own.
+int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
+    platform::RuntimeOptions o;
+    o.headless = true;
+    o.audio = false;
+    o.persistent_prefs = false;
+    o.assets = paths;
+    platform::Runtime rt(o);
+    const engine::SceneFile& files = rt.scene_files();
+
+    engine::SceneFaults faults;
+    std::vector<std::string> todo = flags.validate_files;
+    if (todo.empty()) {
+        engine::BuildList list = engine::BuildList::read(paths.scenes() / "build.json", faults);
+        for (auto& f : list.files())
+            if (std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
+    }
+    std::set<std::string> reached;
+    auto check = [&](const std::string& file) {
+        engine::SceneFaults found = files.validate(rt.world(), file);
+        faults.insert(faults.end(), found.begin(), found.end());
+        // Files this one read are checked in its context, not again alone.
+        engine::SceneFaults ignored;
+        engine::SceneTree tree = engine::SceneTreeReader(paths.scenes()).read(file, ignored);
+        for (auto& p : tree.files) reached.insert(engine::SceneTreeReader(paths.scenes()).display_name(p));
+        reached.insert(file);
+    };
+    for (auto& f : todo) check(f);
+    std::size_t count = todo.size();
+    if (flags.validate_files.empty())
+        for (auto& f : files.all_files())
+            if (!reached.count(f)) {
+                check(f);
+                ++count;
+            }
+    for (auto& f : faults) std::cerr << f.to_string() << "\n";
+    if (faults.empty()) {
+        std::cout << "mendery: " << count << (count == 1 ? " scene file" : " scene files") << " checked, no faults\n";
+        return 0;
+    }
+    std::cerr << "mendery: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the scene files\n";
+    return 1;
+}
+
+bool load_start_scene(engine::World& world, const std::string& scene) {
+    if (scene.empty()) return world.load_scene_now(0);
+    int index = 0;
+    auto [p, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    if (ec == std::errc() && p == scene.data() + scene.size()) return world.load_scene_now(index);
+    return world.load_scene_now(scene);
+}
+
+int run(const app::Flags& flags, const platform::AssetPaths& paths) {
+    platform::RuntimeOptions o;
+    o.headless = flags.headless;
+    o.assets = paths;
+    o.data_dir = flags.data_dir.empty() ? engine::default_data_dir() : fs::path(flags.data_dir);
+    o.offline = flags.offline;
+    o.seed = flags.seed;
+    platform::Runtime rt(o);
+    engine::World& world = rt.world();
+
+    sdk::install(world, {o.data_dir, paths.root / "config"});
+    rt.set_dump_section("analytics", [&world] { return sdk::analytics_log(world); });
+    rt.set_dump_section("ads", [&world] { return sdk::ads_log(world); });
+
+    if (!rt.install_build_list() || world.scene_count() == 0) {
+        std::cerr << "mendery: the build list " << (paths.scenes() / "build.json").string() << " is unusable\n";
+        return 1;
+    }
+    if (!load_start_scene(world, flags.scene)) {
+        std::cerr << "mendery: scene " << (flags.scene.empty() ? "0" : flags.scene) << " could not be loaded\n";
+        return 1;
+    }
+
+    int code = 0;
+    if (!flags.script.empty()) {
+        platform::Harness harness(rt, true);
+        platform::ScriptRunner runner(harness);
+        const platform::ScriptResult r = runner.run_file(flags.script);
+        if (!r.ok) {
+            std::cerr << "mendery: " << r.message << "\n";
+            code = 1;
+        }
+    }
+    if (code == 0 && !rt.quit_requested()) {
+        // Headless with nothing to do draws one frame; a window stays until it is closed.
+        const long frames = flags.frames ? *flags.frames : !flags.script.empty() ? 0 : flags.headless ? 1 : -1;
+        rt.run(frames);
+    }
+    if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
+    if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Flags flags;
+    const app::ParseResult parsed = app::parse_flags(std::vector<std::string>(argv + 1, argv + argc), flags);
+    if (!parsed.ok) {
+        std::cerr << "mendery: " << parsed.error << "\n";
+        app::print_usage(std::cerr);
+        return 2;
+    }
+    if (flags.help) {
+        app::print_usage(std::cout);
+        return 0;
+    }
+    if (flags.version) {
+        std::cout << "mendery " << MENDERY_VERSION << "\n";
+        return 0;
+    }
+    engine::register_engine_types();
+    game::register_game_types();
+    const platform::AssetPaths paths = flags.assets.empty() ? platform::AssetPaths::built_in() : platform::AssetPaths::at(flags.assets);
+    try {
+        return flags.validate ? validate(flags, paths) : run(flags, paths);
+    } catch (const std::exception& e) {
+        std::cerr << "mendery: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,130 @@
+#include "platform/sdl/asset_loaders.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/assets/asset_store.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/sdl_system.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SurfacePtr decode(const fs::path& file, float scale) {
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) return nullptr;
+    SurfacePtr s;
+    if (file.extension() == ".svg") {
+        s.reset(IMG_LoadSVG_RW(rw));
+        if (s && std::abs(scale - 1.0f) > 1e-3f) {
+            const int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
+            const int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
+            SDL_RWseek(rw, 0, RW_SEEK_SET);
+            if (SurfacePtr sized{IMG_LoadSizedSVG_RW(rw, w, h)}) s = std::move(sized);
+        }
+    } else {
+        s.reset(IMG_Load_RW(rw, 0));
+    }
+    SDL_RWclose(rw);
+    if (!s) return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+}  // namespace
+
+fs::path find_image(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    for (const char* ext : {".svg", ".png"}) {
+        fs::path p = dir / (name + ext);
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+std::shared_ptr<engine::Texture> load_texture_file(const fs::path& file, float scale) {
+    SurfacePtr s = decode(file, scale);
+    if (!s) {
+        engine::Log::error("Cannot read image " + file.string() + ": " + sdl_error());
+        return nullptr;
+    }
+    auto t = std::make_shared<engine::Texture>(s->w, s->h);
+    const std::size_t row = static_cast<std::size_t>(s->w) * 4;
+    auto& px = t->pixels();
+    SDL_LockSurface(s.get());
+    const auto* src = static_cast<const std::uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y)  // image rows top-down, texture rows bottom-up
+        std::memcpy(px.data() + row * static_cast<std::size_t>(s->h - 1 - y), src + static_cast<std::size_t>(y) * s->pitch, row);
+    SDL_UnlockSurface(s.get());
+    t->apply();
+    return t;
+}
+
+void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& options) {
+    const AssetPaths paths = options.paths;
+    const float scale = options.raster_scale;
+    auto image_for = [paths](const char* kind, const std::string& name) -> fs::path {
+        fs::path file = find_image(paths.sprites(), name);
+        if (file.empty())
+            engine::Log::error(std::string(kind) + " \"" + name + "\": no file " + (paths.sprites() / (name + ".svg")).string() +
+                               " (or .png)");
+        return file;
+    };
+
+    store.set_loader("sprite", [image_for, scale](const std::string& name) -> std::shared_ptr<void> {
+        const fs::path file = image_for("Sprite", name);
+        if (file.empty()) return nullptr;
+        auto tex = load_texture_file(file, scale);
+        if (!tex) return nullptr;
+        tex->set_name(name);
+        return engine::Sprite::from_texture(std::move(tex), name, engine::Sprite::kDefaultPixelsPerUnit * scale);
+    });
+
+    store.set_loader("texture", [image_for](const std::string& name) -> std::shared_ptr<void> {
+        const fs::path file = image_for("Texture", name);
+        if (file.empty()) return nullptr;
+        auto tex = load_texture_file(file, 1.0f);
+        if (tex) tex->set_name(name);
+        return tex;
+    });
+
+    const bool mixer = options.mixer;
+    store.set_loader("clip", [paths, mixer](const std::string& name) -> std::shared_ptr<void> {
+        const fs::path file = paths.sounds / (name + ".wav");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            engine::Log::error("Clip \"" + name + "\": no file " + file.string());
+            return nullptr;
+        }
+        SDL_AudioSpec spec{};
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        if (!SDL_LoadWAV(file.string().c_str(), &spec, &buf, &len)) {
+            engine::Log::error("Cannot read sound " + file.string() + ": " + sdl_error());
+            return nullptr;
+        }
+        SDL_FreeWAV(buf);
+        const double frame_bytes = (SDL_AUDIO_BITSIZE(spec.format) / 8.0) * std::max<int>(1, spec.channels);
+        const float length = spec.freq > 0 ? static_cast<float>(len / frame_bytes / spec.freq) : 0.0f;
+        auto clip = std::make_shared<engine::AudioClip>(name, length);
+        if (mixer) {
+            if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+                clip->backend_data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+            else
+                engine::Log::error("Cannot decode sound " + file.string() + ": " + Mix_GetError());
+        }
+        return clip;
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The asset store's loaders for files on disk:
+//   "sprite"  assets/sprites/<name>.svg (or .png), SVG rasterised at the display's scale
+//   "texture" the same files at design scale, pixels readable by game code
+//   "clip"    <sounds>/<name>.wav, decoded for the mixer when one is open
+// A missing or unreadable file is an error line naming the file; the asset is then absent.
+#include <filesystem>
+#include <memory>
+
+#include "platform/sdl/paths.h"
+
+namespace engine {
+class AssetStore;
+class Texture;
+}
+
+namespace platform {
+
+struct LoaderOptions {
+    AssetPaths paths;
+    float raster_scale = 1;  // output pixels per design pixel for sprites
+    bool mixer = false;      // decode clips for SDL_mixer too
+};
+
+void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& options);
+
+// An image file (SVG or PNG) as an engine texture, rows bottom-up; SVGs scaled by `scale`. Null (with an
+// error line naming the file) when it cannot be read.
+std::shared_ptr<engine::Texture> load_texture_file(const std::filesystem::path& file, float scale = 1);
+
+// The image file for an asset name: <dir>/<name>.svg, else <dir>/<name>.png; empty when neither exists.
+std::filesystem::path find_image(const std::filesystem::path& dir, const std::string& name);
+
+}  // namespace platform

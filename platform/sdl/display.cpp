@@ -1,0 +1,123 @@
+#include "platform/sdl/display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "platform/sdl/sdl_system.h"
+
+namespace platform {
+
+void SurfaceFree::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+
+std::unique_ptr<Display> Display::window(const std::string& title, int width, int height) {
+    std::unique_ptr<Display> d(new Display());
+    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!d->window_) throw std::runtime_error("Cannot open a window: " + sdl_error());
+    d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    d->accelerated_ = d->renderer_ != nullptr;
+    if (!d->renderer_) {
+        engine::Log::warning("No accelerated renderer (" + sdl_error() + "); drawing in software");
+        d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!d->renderer_) throw std::runtime_error("Cannot create a renderer: " + sdl_error());
+    SDL_RenderSetLogicalSize(d->renderer_, kLogicalWidth, kLogicalHeight);
+    SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+    return d;
+}
+
+std::unique_ptr<Display> Display::offscreen() {
+    std::unique_ptr<Display> d(new Display());
+    d->target_.reset(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!d->target_) throw std::runtime_error("Cannot create the offscreen surface: " + sdl_error());
+    d->renderer_ = SDL_CreateSoftwareRenderer(d->target_.get());
+    if (!d->renderer_) throw std::runtime_error("Cannot create the software renderer: " + sdl_error());
+    SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+    return d;
+}
+
+Display::~Display() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void Display::present() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+void Display::toggle_fullscreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        engine::Log::warning("Cannot switch fullscreen: " + sdl_error());
+}
+
+float Display::raster_scale() const {
+    int w = kLogicalWidth, h = kLogicalHeight;
+    if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const float s = std::min(static_cast<float>(w) / kLogicalWidth, static_cast<float>(h) / kLogicalHeight);
+    return std::clamp(s, 1.0f, 2.0f);
+}
+
+engine::Vec2 Display::window_to_logical(float x, float y) const {
+    if (!window_) return {x, y};
+    float lx = x, ly = y;
+    SDL_RenderWindowToLogical(renderer_, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
+    return {lx, ly};
+}
+
+int Display::window_width() const {
+    int w = kLogicalWidth, h = kLogicalHeight;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Display::window_height() const {
+    int w = kLogicalWidth, h = kLogicalHeight;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+SurfacePtr Display::read_pixels() const {
+    int w = kLogicalWidth, h = kLogicalHeight;
+    if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    if (target_) {
+        SDL_BlitSurface(target_.get(), nullptr, s.get(), nullptr);
+        return s;
+    }
+    // The whole output, letterbox bars included; the frame must not have been presented yet.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+    if (rc != 0) {
+        engine::Log::error("Cannot read the frame back: " + sdl_error());
+        return nullptr;
+    }
+    return s;
+}
+
+bool Display::save_png(const std::filesystem::path& file) const {
+    SurfacePtr s = read_pixels();
+    if (!s) {
+        engine::Log::error("Cannot take a screenshot for " + file.string() + ": " + sdl_error());
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (IMG_SavePNG(s.get(), file.string().c_str()) != 0) {
+        engine::Log::error("Cannot write the screenshot " + file.string() + ": " + sdl_error());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
+

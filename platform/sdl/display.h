@@ -1,0 +1,65 @@
+#pragma once
+// Where frames go: a resizable window whose renderer letterboxes the 1920 x 1080 design, or (headless) an
+// offscreen surface of exactly the design size drawn by SDL's software renderer.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace platform {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+class Display {
+public:
+    static constexpr int kLogicalWidth = 1920;
+    static constexpr int kLogicalHeight = 1080;
+
+    // A window of width x height (1280 x 720 by default); accelerated renderer, software when that fails.
+    // Throws std::runtime_error when neither works.
+    static std::unique_ptr<Display> window(const std::string& title, int width = 1280, int height = 720);
+    // An offscreen 1920 x 1080 target.
+    static std::unique_ptr<Display> offscreen();
+
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* sdl_window() const { return window_; }
+    bool headless() const { return window_ == nullptr; }
+    bool accelerated() const { return accelerated_; }
+
+    void present();
+    void toggle_fullscreen();
+
+    // Scale at which sprites are rasterised: output pixels per design pixel, at least 1.
+    float raster_scale() const;
+    // Window coordinates to the design's logical pixels, top-left origin (as SDL gives them).
+    engine::Vec2 window_to_logical(float x, float y) const;
+    int window_width() const;
+    int window_height() const;
+
+    // The last drawn frame at the output's resolution.
+    SurfacePtr read_pixels() const;
+    // Writes the last drawn frame as a PNG; false (with an error naming the file) when it cannot.
+    bool save_png(const std::filesystem::path& file) const;
+
+private:
+    Display() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SurfacePtr target_;  // offscreen only
+    bool accelerated_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "platform/sdl/event_pump.h"
+
+#include <optional>
+
+#include "engine/input/input.h"
+#include "platform/sdl/display.h"
+
+namespace platform {
+
+using engine::Key;
+using engine::TouchPhase;
+
+namespace {
+
+std::optional<Key> key_of(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: break;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    return std::nullopt;
+}
+
+}  // namespace
+
+engine::Vec2 EventPump::flip(engine::Vec2 p) const { return {p.x, static_cast<float>(Display::kLogicalHeight) - p.y}; }
+
+int EventPump::finger_slot(SDL_FingerID id, bool allocate) {
+    if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    auto taken = [&](int s) {
+        for (auto& [f, x] : fingers_)
+            if (x == s) return true;
+        return false;
+    };
+    int slot = 0;
+    while (taken(slot)) ++slot;
+    fingers_[id] = slot;
+    return slot;
+}
+
+void EventPump::set_paused(bool p) {
+    if (p == paused_) return;
+    paused_ = p;
+    if (handlers_.pause) handlers_.pause(p);
+}
+
+void EventPump::poll(engine::Input& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, input);
+}
+
+void EventPump::handle(const SDL_Event& e, engine::Input& input) {
+    switch (e.type) {
+    case SDL_QUIT:
+        if (handlers_.quit) handlers_.quit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: set_paused(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: set_paused(false); break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) set_paused(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) set_paused(false);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F11) display_.toggle_fullscreen();
+        if (auto k = key_of(e.key.keysym.sym)) input.feed_key(*k, down);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.feed_pointer_move(flip({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input.feed_pointer_move(flip({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        input.feed_pointer_button(e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        // Finger coordinates are 0..1 of the window; the letterbox decides where that is in the design.
+        const engine::Vec2 logical = display_.window_to_logical(e.tfinger.x * static_cast<float>(display_.window_width()),
+                                                                e.tfinger.y * static_cast<float>(display_.window_height()));
+        const int slot = finger_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (slot < 0) break;
+        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                          : TouchPhase::Moved;
+        input.feed_touch(slot, phase, flip(logical));
+        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace platform

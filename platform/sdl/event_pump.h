@@ -1,0 +1,47 @@
+#pragma once
+// SDL events into the engine: mouse as the pointer, fingers as touches (small ids, lowest free first), keys,
+// F11 for fullscreen, focus and background changes as pause notifications, and the quit request.
+// Screen points reach the engine in the design's logical pixels with the origin bottom-left.
+#include <functional>
+#include <map>
+
+#include <SDL.h>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Input;
+}
+
+namespace platform {
+
+class Display;
+
+class EventPump {
+public:
+    struct Handlers {
+        std::function<void(bool paused)> pause;
+        std::function<void()> quit;
+    };
+
+    EventPump(Display& display, Handlers handlers) : display_(display), handlers_(std::move(handlers)) {}
+
+    // Handles every waiting event.
+    void poll(engine::Input& input);
+    // One event (exposed for tests).
+    void handle(const SDL_Event& e, engine::Input& input);
+
+    bool paused() const { return paused_; }
+
+private:
+    engine::Vec2 flip(engine::Vec2 logical_top_left) const;
+    int finger_slot(SDL_FingerID id, bool allocate);
+    void set_paused(bool p);
+
+    Display& display_;
+    Handlers handlers_;
+    std::map<SDL_FingerID, int> fingers_;
+    bool paused_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+#include "platform/sdl/runtime.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/store/preferences.h"
+#include "platform/sdl/asset_loaders.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/event_pump.h"
+#include "platform/sdl/list_renderer.h"
+#include "platform/sdl/mixer_backend.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_system.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)), scene_files_(options_.assets.scenes()) {
+    sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
+    display_ = options_.headless ? Display::offscreen() : Display::window(options_.title);
+    renderer_ = std::make_unique<ListRenderer>(display_->renderer(), display_->raster_scale());
+
+    engine::register_engine_types();
+    world_ = std::make_unique<engine::World>();
+    if (options_.seed) world_->random().seed(*options_.seed);
+
+    world_->set_device(std::make_unique<SdlDevice>(!options_.headless, !options_.offline));
+    if (sdl_->audio_open()) world_->set_audio(std::make_unique<engine::Audio>(std::make_unique<MixerBackend>()));
+
+    if (options_.persistent_prefs) {
+        const fs::path data = options_.data_dir.empty() ? engine::default_data_dir() : options_.data_dir;
+        world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
+    }
+
+    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open()});
+
+    pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; }});
+}
+
+Runtime::~Runtime() {
+    save_prefs();
+    // The world's objects and services go before the renderer and SDL they use.
+    pump_.reset();
+    world_.reset();
+    renderer_.reset();
+    display_.reset();
+}
+
+bool Runtime::audio_open() const { return sdl_->audio_open(); }
+
+bool Runtime::install_build_list() {
+    engine::SceneFaults faults;
+    build_list_ = engine::BuildList::read(options_.assets.scenes() / "build.json", faults);
+    engine::SceneFile::log_faults(faults);
+    build_list_.install(*world_, scene_files_);
+    return faults.empty();
+}
+
+void Runtime::on_pause(bool paused) {
+    world_->notify_pause(paused);
+    if (paused) save_prefs();
+}
+
+void Runtime::save_prefs() {
+    if (world_) world_->prefs().save();
+}
+
+bool Runtime::quit_requested() const {
+    const auto* device = dynamic_cast<const engine::RecordingDevice*>(&world_->device());
+    return quit_ || (device && device->quit_requested());
+}
+
+void Runtime::frame(double dt) {
+    if (!options_.headless) pump_->poll(world_->input());
+    world_->step(dt);
+    draw();
+    present();
+}
+
+void Runtime::run(long frames) {
+    if (options_.headless) {
+        for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) frame(engine::Clock::kFixedStep);
+        return;
+    }
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double dt = engine::Clock::kFixedStep;
+    for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) {
+        frame(dt);
+        Uint64 now = SDL_GetPerformanceCounter();
+        double spent = static_cast<double>(now - last) / freq;
+        // Without vsync (software drawing) nothing else holds the loop to the display's pace.
+        if (spent < engine::Clock::kFixedStep - 0.001) {
+            SDL_Delay(static_cast<Uint32>((engine::Clock::kFixedStep - spent) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+            spent = static_cast<double>(now - last) / freq;
+        }
+        last = now;
+        dt = std::clamp(spent, 0.0, 0.1);
+    }
+}
+
+void Runtime::draw() {
+    engine::build_render_list(*world_, list_);
+    renderer_->draw(list_);
+}
+
+void Runtime::present() { display_->present(); }
+
+bool Runtime::screenshot(const fs::path& file) {
+    draw();
+    const bool ok = display_->save_png(file);
+    present();
+    return ok;
+}
+
+json Runtime::dump() const {
+    json d;
+    d["scene"] = {{"index", world_->active_scene_index()}, {"name", world_->active_scene_name()}};
+    d["time"] = {{"real", world_->clock().real_time()}, {"game", world_->clock().time()}};
+    json prefs = json::object();
+    for (auto& [k, v] : world_->prefs().all()) prefs[k] = v;
+    d["prefs"] = prefs;
+    for (const char* key : {"analytics", "ads"}) {
+        auto it = dump_sections_.find(key);
+        d[key] = it != dump_sections_.end() && it->second ? it->second() : json::array();
+    }
+    for (auto& [k, section] : dump_sections_)
+        if (!d.contains(k) && section) d[k] = section();
+    json log = json::array();
+    for (auto& line : engine::Log::recent()) log.push_back({{"level", engine::to_string(line.level)}, {"text", line.text}});
+    d["log"] = log;
+    // Tests may have put in a device of their own.
+    const auto* device = dynamic_cast<const engine::RecordingDevice*>(&world_->device());
+    d["vibrations"] = device ? device->vibrations() : 0;
+    d["urls"] = device ? json(device->urls()) : json::array();
+    return d;
+}
+
+bool Runtime::write_dump(const fs::path& file) const {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        engine::Log::error("Cannot write the dump " + file.string());
+        return false;
+    }
+    out << dump().dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#pragma once
+// The engine booted on SDL: a window (or, headless, an offscreen surface), the renderer of the render list,
+// the mixer (or silence), the SDL device, the asset loaders, preferences in the data folder and the build
+// list of scene files. The executable and the test harness both run the game through this.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/render_list.h"
+#include "engine/scene/build_list.h"
+#include "engine/scene/scene_file.h"
+#include "engine/time/clock.h"
+#include "platform/sdl/paths.h"
+
+namespace engine {
+class World;
+}
+
+namespace platform {
+
+class Display;
+class EventPump;
+class ListRenderer;
+class SdlSystem;
+
+struct RuntimeOptions {
+    bool headless = false;
+    AssetPaths assets = AssetPaths::built_in();
+    // Preferences live in <data_dir>/prefs.sqlite3; empty means engine::default_data_dir().
+    std::filesystem::path data_dir;
+    // false: preferences in memory only (checking scene files must not touch the player's data).
+    bool persistent_prefs = true;
+    bool offline = false;
+    std::optional<std::uint32_t> seed;
+    bool audio = true;  // open a sound device when not headless
+    std::string title = "Mendery";
+};
+
+class Runtime {
+public:
+    // Throws std::runtime_error when SDL, the window or the renderer cannot start.
+    explicit Runtime(RuntimeOptions options);
+    // Saves the preferences.
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    engine::World& world() { return *world_; }
+    const engine::World& world() const { return *world_; }
+    Display& display() { return *display_; }
+    ListRenderer& renderer() { return *renderer_; }
+    const RuntimeOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+    bool audio_open() const;
+
+    // Reads assets/scenes/build.json into the world's build list. False (faults logged) when the list has faults.
+    bool install_build_list();
+    const engine::BuildList& build_list() const { return build_list_; }
+    const engine::SceneFile& scene_files() const { return scene_files_; }
+
+    // One frame: pending SDL events (windowed), world step of dt, draw, present.
+    void frame(double dt = engine::Clock::kFixedStep);
+    // Runs `frames` frames (negative: until quit). Headless frames are 1/60 s each; windowed ones take the
+    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second.
+    void run(long frames);
+    // Draws the world as it is now (no step). present() shows it in the window.
+    void draw();
+    void present();
+    // Draws the current state and writes it as a PNG.
+    bool screenshot(const std::filesystem::path& file);
+
+    // The window was closed, or the game asked to quit.
+    bool quit_requested() const;
+    void request_quit() { quit_ = true; }
+    // Commits the preferences now.
+    void save_prefs();
+
+    // Extra sections of the state dump: "analytics" and "ads" are filled in by whoever records those calls.
+    using DumpSection = std::function<nlohmann::json()>;
+    void set_dump_section(const std::string& name, DumpSection section) { dump_sections_[name] = std::move(section); }
+    // {"scene", "time", "prefs", "analytics", "ads", "log", "vibrations", "urls"}
+    nlohmann::json dump() const;
+    bool write_dump(const std::filesystem::path& file) const;
+
+private:
+    void on_pause(bool paused);
+
+    RuntimeOptions options_;
+    std::unique_ptr<SdlSystem> sdl_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<ListRenderer> renderer_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<EventPump> pump_;
+    engine::RenderList list_;
+    engine::SceneFile scene_files_;
+    engine::BuildList build_list_;
+    std::map<std::string, DumpSection> dump_sections_;
+    bool quit_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/sdl/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/store/preferences.h"
+#include "platform/sdl/harness.h"
+
+namespace platform {
+
+namespace {
+
+bool to_number(const std::string& s, double& out) {
+    std::istringstream in(s);
+    in >> out;
+    return in && in.eof() && out >= 0;
+}
+
+bool to_int(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+bool ScriptRunner::split(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    std::string cur;
+    bool quoted = false, in_word = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else cur += c;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            quoted = in_word = true;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (in_word) words.push_back(cur);
+            cur.clear();
+            in_word = false;
+            continue;
+        }
+        cur += c;
+        in_word = true;
+    }
+    if (in_word) words.push_back(cur);
+    return !quoted;
+}
+
+ScriptResult ScriptRunner::run_file(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return {false, 0, "cannot read the script " + file.string()};
+    return run(in, file.string());
+}
+
+ScriptResult ScriptRunner::run(std::istream& in, const std::string& name) {
+    std::string line;
+    std::vector<std::string> words;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (!split(line, words)) return {false, n, name + ":" + std::to_string(n) + ": a quote is not closed"};
+        if (words.empty()) continue;
+        if (std::string err = execute(words); !err.empty()) return {false, n, name + ":" + std::to_string(n) + ": " + err};
+        if (harness_.runtime().quit_requested()) return {true, n, "", true};
+    }
+    return {};
+}
+
+std::string ScriptRunner::execute(const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    const std::size_t args = w.size() - 1;
+    auto usage = [&](const char* form) { return "usage: " + std::string(form); };
+    auto object = [&](const std::string& spec, std::string& err) -> engine::GameObject* {
+        engine::GameObject* o = harness_.find(spec, &err);
+        return o;
+    };
+
+    if (cmd == "wait") {
+        double s = 0;
+        if (args != 1 || !to_number(w[1], s)) return usage("wait SECONDS");
+        harness_.seconds(s);
+        return {};
+    }
+    if (cmd == "tap" || cmd == "click") {
+        if (args != 1) return usage(cmd == "tap" ? "tap PATH" : "click PATH");
+        std::string err;
+        engine::GameObject* o = object(w[1], err);
+        if (!o) return err;
+        if (!o->active_in_hierarchy()) engine::Log::warning(cmd + " " + w[1] + ": the object is inactive");
+        if (cmd == "tap") harness_.tap(*o);
+        else harness_.click(*o);
+        return {};
+    }
+    if (cmd == "drag") {
+        if (args != 2) return usage("drag PATH TO_PATH");
+        std::string err;
+        engine::GameObject* from = object(w[1], err);
+        if (!from) return err;
+        engine::GameObject* to = object(w[2], err);
+        if (!to) return err;
+        harness_.drag(*from, *to);
+        return {};
+    }
+    if (cmd == "rub" || cmd == "touch") {
+        double s = 10;
+        if (args < 1 || args > 2 || (args == 2 && !to_number(w[2], s))) return usage(cmd == "rub" ? "rub PATH [SECONDS]" : "touch PATH [SECONDS]");
+        std::string err;
+        engine::GameObject* o = object(w[1], err);
+        if (!o) return err;
+        harness_.rub(*o, s, cmd == "touch" ? 2 : 0);
+        return {};
+    }
+    if (cmd == "key") {
+        if (args != 1) return usage("key NAME");
+        for (int i = 0; i < static_cast<int>(engine::Key::Count); ++i) {
+            const auto k = static_cast<engine::Key>(i);
+            if (lower(std::string(engine::to_string(k))) == lower(w[1])) {
+                harness_.key(k);
+                return {};
+            }
+        }
+        return "unknown key \"" + w[1] + "\"";
+    }
+    if (cmd == "pref") {
+        int v = 0;
+        if (args != 2 || !to_int(w[2], v)) return usage("pref KEY INTEGER");
+        harness_.world().prefs().set_int(w[1], v);
+        harness_.world().prefs().save();
+        return {};
+    }
+    if (cmd == "screenshot") {
+        if (args != 1) return usage("screenshot FILE");
+        if (!harness_.screenshot(w[1])) return "cannot write the screenshot " + w[1];
+        return {};
+    }
+    if (cmd == "dump") {
+        if (args != 1) return usage("dump FILE");
+        if (!harness_.write_dump(w[1])) return "cannot write the dump " + w[1];
+        return {};
+    }
+    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, pref, screenshot, dump)";
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/sdl/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/core/log.h"
+#include "platform/sdl/sdl_system.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+TextCache::TextCache(SDL_Renderer* renderer, fs::path font_dir) : renderer_(renderer), font_dir_(std::move(font_dir)) {}
+
+TextCache::~TextCache() {
+    for (auto& [k, e] : images_) SDL_DestroyTexture(e.image.texture);
+    if (TTF_WasInit())
+        for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+}
+
+fs::path TextCache::font_file(const std::string& name, bool bold) const {
+    std::string base;
+    for (char c : name)
+        if (c != ' ') base += c;
+    std::error_code ec;
+    if (bold && fs::is_regular_file(font_dir_ / (base + "-Bold.ttf"), ec)) return font_dir_ / (base + "-Bold.ttf");
+    if (fs::is_regular_file(font_dir_ / (base + ".ttf"), ec)) return font_dir_ / (base + ".ttf");
+    return {};
+}
+
+TTF_Font* TextCache::font(const std::string& name, int pixel_size, bool bold, bool& synthetic_bold) {
+    if (!TTF_WasInit()) return nullptr;
+    fs::path file = font_file(name, bold);
+    if (file.empty()) {
+        if (warned_.insert(name).second)
+            engine::Log::warning("Font \"" + name + "\" not found in " + font_dir_.string() + "; using DejaVuSans");
+        file = font_file(engine::Text::kDefaultFont, bold);
+        if (file.empty()) return nullptr;
+    }
+    synthetic_bold = bold && file.stem().string().find("Bold") == std::string::npos;
+    auto key = std::make_tuple(file.string(), pixel_size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(file.string().c_str(), pixel_size);
+    if (!f && warned_.insert(file.string()).second)
+        engine::Log::error("Cannot open font " + file.string() + ": " + sdl_error());
+    fonts_[key] = f;
+    return f;
+}
+
+TextImage TextCache::get(const std::string& text, const std::string& font_name, int pixel_size, bool bold, int wrap_width,
+                         engine::TextAlignment alignment) {
+    if (text.empty() || pixel_size <= 0) return {};
+    const int column = static_cast<int>(alignment) % 3;
+    Key key{text, font_name, pixel_size, bold, wrap_width, column};
+    if (auto it = images_.find(key); it != images_.end()) {
+        it->second.last_used = frame_;
+        return it->second.image;
+    }
+    bool synthetic = false;
+    TTF_Font* f = font(font_name, pixel_size, bold, synthetic);
+    if (!f) return {};
+    TTF_SetFontStyle(f, synthetic ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT : column == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+    const SDL_Color white{255, 255, 255, 255};
+    // Wrapped rendering also breaks at '\n'; width 0 means "only there".
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap_width > 0 ? static_cast<Uint32>(wrap_width) : 0);
+    TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+    if (!s) return {};
+    TextImage img;
+    img.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    img.width = s->w;
+    img.height = s->h;
+    SDL_FreeSurface(s);
+    if (!img.texture) return {};
+    SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
+    images_[key] = {img, frame_};
+    return img;
+}
+
+void TextCache::end_frame(int frames) {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (frame_ - it->second.last_used > static_cast<std::uint64_t>(frames)) {
+            SDL_DestroyTexture(it->second.image.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform

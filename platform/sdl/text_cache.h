@@ -1,0 +1,60 @@
+#pragma once
+// Text through SDL_ttf: fonts by name from the DejaVu folder, each label rendered once (white, so colour is
+// a texture modulation) and reused while it keeps being drawn.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/ui/text.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // texture pixels
+};
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, std::filesystem::path font_dir);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The label as a texture; wrap_width 0 means one line per '\n'. Null texture for empty text or
+    // when no font could be opened.
+    TextImage get(const std::string& text, const std::string& font, int pixel_size, bool bold, int wrap_width,
+                  engine::TextAlignment alignment);
+
+    // Drops labels that were not drawn in the last `frames` frames.
+    void end_frame(int frames = 120);
+    std::size_t size() const { return images_.size(); }
+
+    // The font file for a name: "<name>.ttf" (or "<name>-Bold.ttf") in the font folder; empty if none.
+    std::filesystem::path font_file(const std::string& name, bool bold) const;
+
+private:
+    TTF_Font* font(const std::string& name, int pixel_size, bool bold, bool& synthetic_bold);
+
+    using Key = std::tuple<std::string, std::string, int, bool, int, int>;
+    struct Entry {
+        TextImage image;
+        std::uint64_t last_used = 0;
+    };
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path font_dir_;
+    std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;  // file, size
+    std::map<Key, Entry> images_;
+    std::set<std::string> warned_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace platform
