@@ -14,9 +14,9 @@ void install(engine::World& world, const Environment& env) {
     Ads::install(world, env);
 }
 
-nlohmann::ordered_json analytics_log(engine::World& world) { return Analytics::of(world).log(); }
+nlohmann::json analytics_log(engine::World& world) { return nlohmann::json::parse(Analytics::of(world).log().dump()); }
 
-nlohmann::ordered_json ads_log(engine::World& world) { return Ads::of(world).log(); }
+nlohmann::json ads_log(engine::World& world) { return nlohmann::json::parse(Ads::of(world).log().dump()); }
 
 int print_analytics_queue(const std::filesystem::path& data_dir, std::ostream& out, std::ostream& err) {
     std::vector<std::string> lines;

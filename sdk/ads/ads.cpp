@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char* kHostName = "[sdk] Ads";
 constexpr const char* kSettingsFile = "ads.json";
+constexpr double kInvalidUnitAnswerDelay = 1.0;
+// The run's log keeps this many operations; the oldest go first past that, counted in dropped_.
+constexpr std::size_t kLogLimit = 50000;
 
 class AdsHost : public MainThread {
 public:
@@ -127,6 +130,13 @@ void Ads::update(double real_dt) {
 void Ads::record(nlohmann::ordered_json entry) {
     entry["time"] = world_.clock().real_time();
     log_.push_back(std::move(entry));
+    if (log_.size() > kLogLimit) {
+        // A long run retrying loads offline must not grow without end.
+        const std::size_t drop = kLogLimit / 10;
+        log_.erase(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(drop));
+        if (dropped_ == 0) engine::Log::warning("Ads: operation log full; dropping the oldest entries");
+        dropped_ += drop;
+    }
 }
 
 // ---------------------------------------------------------------- initialisation
@@ -199,8 +209,11 @@ void Ads::load(AdFormat format, const std::string& id, const char* op) {
     record({{"op", op}, {"unit", id}});
     Unit* u = unit_for(id, format, op);
     if (!u) {
+        // Answered as late as a real round trip would be, so that a caller that retries on failure at
+        // once (as the game's rewarded path does) cannot spin every frame.
         InterstitialEvents* ev = events_for(format);
-        thread_.post([ev, id] { ev->load_failed.emit(id, AdError{ad_error::kBadUnit, "invalid ad unit id"}); });
+        thread_.post([ev, id] { ev->load_failed.emit(id, AdError{ad_error::kBadUnit, "invalid ad unit id"}); },
+                     kInvalidUnitAnswerDelay);
         return;
     }
     // One fetch answers every request made while it runs; a ready ad stays ready.

@@ -127,6 +127,8 @@ public:
 
     // Every operation of this run, oldest first: {"op": "ShowInterstitial", "unit": ..., "placement": ...}.
     const nlohmann::ordered_json& log() const { return log_; }
+    // Oldest entries let go of in a very long run.
+    std::size_t dropped_log_entries() const { return dropped_; }
 
 private:
     struct Unit {
@@ -167,6 +169,7 @@ private:
     std::unique_ptr<AdNetwork> network_;
     std::map<std::string, Unit, std::less<>> units_;
     nlohmann::ordered_json log_ = nlohmann::ordered_json::array();
+    std::size_t dropped_ = 0;
     bool initialized_ = false;
     bool initializing_ = false;
     unsigned generation_ = 0;  // bumped when the network changes; older answers are dropped

@@ -2,6 +2,11 @@
 // the rewarded ad's five seconds, the interstitial's two, and the placeholder bars of the banner views.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "ads_world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -9,6 +14,7 @@
 #include "sdk/ads/test_network.h"
 
 using namespace ads_test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -123,4 +129,36 @@ TEST(TestNetwork, OfflineLoadsFail) {
     step_for(w, 1.5);
     EXPECT_EQ(error, "no network connection");
     EXPECT_FALSE(ads.is_interstitial_ready("u"));
+}
+
+TEST(AdSettings, UnitIdsComeFromTheSettingsFileTheDataFolderFirst) {
+    const fs::path config = fs::path(MENDERY_ASSETS_DIR) / "config";
+    const fs::path data = fs::temp_directory_path() / ("mendery-ads-settings-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    struct Row {
+        const char* name;
+        const char* data_file;  // nullptr: none in the data folder
+        std::string interstitial;
+        const char* log;  // a line the run must log, "" for none
+    };
+    const Row rows[] = {
+        {"shipped settings", nullptr, "test-interstitial", ""},
+        {"the player's own file wins", R"({"units":{"interstitial":"my-unit"}})", "my-unit", ""},
+        {"a broken file is named and ignored", "{\"units\": [", "", "ads.json: not valid JSON"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove(data / "ads.json");
+        if (r.data_file) std::ofstream(data / "ads.json") << r.data_file;
+        engine::LogCapture logs;
+        engine::World w;
+        sdk::Ads::install(w, {data, config});
+        auto& m = w.create_object("MaxSdkManager").add_component<game::MaxSdkManager>();
+        EXPECT_EQ(m.maxInterstitialID, r.interstitial);
+        if (*r.log) {
+            EXPECT_TRUE(logs.contains((data / "ads.json").string() + ": not valid JSON"));
+        }
+    }
+    fs::remove_all(data);
 }
