@@ -1,6 +1,10 @@
 #include "game/game_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/ads/ByteBrewAnalytics.h"
+#include "game/ads/ByteBrewConnection.h"
+#include "game/ads/MaxSdkManager.h"
+#include "game/ads/MobAdsNetwork.h"
 #include "game/app/AudioManager.h"
 #include "game/app/LoadScene.h"
 #include "game/app/LoadingScene.h"
@@ -15,8 +19,11 @@
 #include "game/app/cutscene.h"
 #include "game/app/loading1.h"
 #include "game/app/mainmenuanimation.h"
+#include "game/flow/changescene.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
+#include "game/flow/levelcomplete.h"
+#include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/phonescene.h"
@@ -38,12 +45,16 @@ void register_game_types() {
     auto& r = engine::TypeRegistry::get();
     r.add<AudioManager>("AudioManager");
     r.add<BrushScript>("BrushScript");
+    r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
+    r.add<ByteBrewConnection>("ByteBrewConnection");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<LoadScene>("LoadScene");
     r.add<LoadingScene>("LoadingScene");
     r.add<LoadingScreen>("LoadingScreen");
     r.add<MainMenu>("MainMenu");
+    r.add<MaxSdkManager>("MaxSdkManager");
+    r.add<MobAdsNetwork>("MobAdsNetwork");
     r.add<MyButton>("MyButton");
     r.add<OverrideTestForUI>("OverrideTestForUI");
     r.add<PrivacyPolicy>("PrivacyPolicy");
@@ -55,6 +66,7 @@ void register_game_types() {
     r.add<TapTrigger>("TapTrigger");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");
+    r.add<changescene>("changescene");
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
     r.add<cutscene>("cutscene");
@@ -62,7 +74,9 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
+    r.add<levelcomplete>("levelcomplete");
     r.add<mainmenuanimation>("mainmenuanimation");
+    r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");

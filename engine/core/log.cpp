@@ -49,7 +49,11 @@ const std::vector<LogLine>& Log::recent() { return state().recent; }
 void Log::clear_recent() { state().recent.clear(); }
 
 LogCapture::LogCapture() : previous_(state().sink) {
-    Log::set_sink([this](const LogLine& l) { lines_.push_back(l); });
+    // Nested captures all see the line; an outer capture is not starved by an inner one.
+    Log::set_sink([this, outer = previous_](const LogLine& l) {
+        lines_.push_back(l);
+        if (outer) outer(l);
+    });
 }
 
 LogCapture::~LogCapture() { Log::set_sink(previous_); }

@@ -47,7 +47,8 @@ SceneDef scene_with_keeper(std::string name) {
                 auto& l = w.create_object("Loader");
                 l.add_component<Loader>();
                 w.create_object(name + "-content").add_component<After>();
-            }};
+            },
+            {}};
 }
 
 TEST(Scenes, DeferredLoadKeepsSingletonAndDropsDuplicate) {
@@ -90,7 +91,7 @@ TEST(Scenes, DeferredLoadKeepsSingletonAndDropsDuplicate) {
 
 TEST(Scenes, UnknownSceneIsRefused) {
     World w;
-    w.set_build_list({{"Only", {}}});
+    w.set_build_list({{"Only", {}, {}}});
     EXPECT_FALSE(w.load_scene(3));
     EXPECT_FALSE(w.load_scene("Nope"));
     EXPECT_TRUE(w.load_scene(0));
@@ -107,7 +108,8 @@ TEST(Scenes, LoadedNotificationComesAfterAwakeBeforeStart) {
     w.set_build_list({{"S", [&](World& world) {
                            auto& h = world.create_object("H").add_component<Hooks>();
                            h.log = &log;  // fields are set before awake: construction defers it
-                       }}});
+                       },
+                       {}}});
     w.on_scene_loaded([&](const Scene&) { log.push_back("loaded"); });
     w.load_scene_now(0);
     w.step();

@@ -160,7 +160,7 @@ TEST(Routines, EndWithTheirComponentOrObject) {
 
 TEST(Routines, SceneLoadEndsThem) {
     World w;
-    w.set_build_list({{"A", [](World& world) { world.create_object("T").add_component<Timed>(); }}, {"B", {}}});
+    w.set_build_list({{"A", [](World& world) { world.create_object("T").add_component<Timed>(); }, {}}, {"B", {}, {}}});
     w.load_scene_now(0);
     w.find("T")->get_component<Timed>()->start_routine("Story");
     w.find("T")->get_component<Timed>()->invoke("Ping", 1);
