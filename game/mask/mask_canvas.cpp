@@ -214,6 +214,8 @@ std::uint32_t MaskCanvas::clear_pixel(std::size_t index) const {
 const std::vector<int>& MaskCanvas::spans_for(const DiscShape& shape) {
     if (!(shape == spans_shape_)) {
         const int r = shape.r;
+        // Room for the largest brush once, so changing the radius later never allocates.
+        if (spans_.capacity() < 2000) spans_.reserve(std::max(2000, 2 * r));
         spans_.resize(static_cast<std::size_t>(2 * r));
         for (int dy = -r; dy < r; ++dy)
             spans_[static_cast<std::size_t>(dy + r)] = isqrt(std::int64_t(r) * r - std::int64_t(dy) * dy);

@@ -105,6 +105,14 @@ TEST(MaskSetup, RestoreStyleStartsFullyTransparentAndNoImageStartsOpaqueWhite) {
     EXPECT_EQ(blank->pixels()[5], 255);
 }
 
+TEST(MaskSetup, AWellMadeMaskOnlyWarnsAboutJoinedStrokes) {
+    engine::LogCapture log;
+    MaskWorld mw([&](MaskWorld& w) { w.add_mask({}); });
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_TRUE(log.contains("connectBrushStokes is enabled"));
+}
+
 TEST(MaskSetup, LogsWhatTheSceneGotWrong) {
     engine::LogCapture log;
     MaskWorld mw(
