@@ -53,6 +53,12 @@ int try_open(const fs::path& file, sqlite3*& out, std::string& why) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK) {
+        // One row per event on the main thread: a write-ahead log without a sync per commit keeps a
+        // frame from waiting on the disk, and still loses nothing when the game itself crashes.
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
