@@ -148,7 +148,7 @@ void Ads::initialize() {
     if (settings_.source.empty())
         engine::Log::warning(std::string("Ads: no ") + kSettingsFile + " in the data or config folder; ad unit ids are unset");
     else if (settings_.sdk_key.empty())
-        engine::Log::warning("Ads: " + settings_.source.string() + " has no sdk_key; only the test network serves ads");
+        engine::Log::info("Ads: " + settings_.source.string() + " has no sdk_key; only the test network serves ads");
     thread_.post(
         [this, gen = generation_] {
             initialized_ = true;
