@@ -181,10 +181,7 @@ engine::Rect Harness::screen_bounds(const GameObject& o) const {
     return b.rect();
 }
 
-void Harness::frame() {
-    if (draw_frames_) runtime_->frame(kFrame);
-    else runtime_->world().step(kFrame);
-}
+void Harness::frame() { runtime_->frame(kFrame, draw_frames_); }
 
 void Harness::frames(int n) {
     for (int i = 0; i < n; ++i) frame();

@@ -80,9 +80,10 @@ bool Runtime::quit_requested() const {
     return quit_ || (device && device->quit_requested());
 }
 
-void Runtime::frame(double dt) {
-    if (!options_.headless) pump_->poll(world_->input());
+void Runtime::frame(double dt, bool draw_it) {
+    pump_->poll(world_->input());
     world_->step(dt);
+    if (!draw_it) return;
     draw();
     present();
 }

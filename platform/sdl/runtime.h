@@ -64,8 +64,9 @@ public:
     const engine::BuildList& build_list() const { return build_list_; }
     const engine::SceneFile& scene_files() const { return scene_files_; }
 
-    // One frame: pending SDL events (windowed), world step of dt, draw, present.
-    void frame(double dt = engine::Clock::kFixedStep);
+    // One frame: pending SDL events (headless runs only see pushed ones: a quit, focus changes in tests),
+    // world step of dt, then draw and present unless `draw` is off.
+    void frame(double dt = engine::Clock::kFixedStep, bool draw = true);
     // Runs `frames` frames (negative: until quit). Headless frames are 1/60 s each; windowed ones take the
     // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second.
     void run(long frames);
