@@ -1,6 +1,7 @@
 #pragma once
-// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json): the real level
-// objects and art, driven through the real input path one 60 Hz frame at a time.
+// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json), booted headless
+// by the harness: the real level objects and art, driven through the real input path one 60 Hz frame at a
+// time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,18 +10,15 @@
 #include <string>
 
 #include "engine/core/engine_types.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
-#include "engine/scene/scene_file.h"
 #include "game/app/MainMenu.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/game_types.h"
 #include "game/levels/phonescene.h"
-#include "platform/sdl/asset_loaders.h"
+#include "platform/sdl/harness.h"
 
 namespace phone_test {
 
@@ -36,21 +34,17 @@ inline void register_types_once() {
     (void)done;
 }
 
-class PhoneStage {
-public:
-    static constexpr double kFrame = 1.0 / 60.0;
+// The harness, after the component types are known.
+struct Booted {
+    Booted() { register_types_once(); }
+};
 
-    PhoneStage() {
-        register_types_once();
+class PhoneStage : Booted {
+public:
+    PhoneStage() : world(harness.world()) {
         game::MainMenu::settingPanelCheck = false;
-        platform::LoaderOptions options;
-        options.paths = platform::AssetPaths::built_in();
-        options.paths.sounds = MENDERY_BINARY_DIR "/assets/sounds";
-        platform::install_asset_loaders(world.assets(), options);
-        engine::SceneFile files(options.paths.scenes());
         const auto stage = std::filesystem::path(__FILE__).parent_path() / "phone_stage.json";
-        world.set_build_list({files.scene_def("Phone stage", stage.string())});
-        loaded = world.load_scene_now(0);
+        loaded = harness.load_file(stage.string());
         if (GameObject* phone = world.find_any("Phone")) phone->set_active(true);
         // Objects by the path they have in the file: the script re-parents some of them.
         world.for_each_object([this](GameObject& o) { by_path[o.path()] = o.ref(); });
@@ -69,42 +63,31 @@ public:
     }
     engine::Vec2 screen(Vec3 p) { return engine::Camera::main(world)->world_to_screen(p); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step(kFrame);
-    }
-    void seconds(double s) { frames(static_cast<int>(s / kFrame + 0.5)); }
+    void frames(int n) { harness.frames(n); }
+    void seconds(double s) { harness.seconds(s); }
+    void press(Vec3 p) { harness.press(screen(p)); }
+    void move(Vec3 p) { harness.move_to(screen(p)); }
+    void release() { harness.release(); }
+    void tap(const std::string& path) { harness.tap(at(path)); }
 
-    void press(Vec3 p) {
-        world.input().feed_pointer_move(screen(p));
-        world.input().feed_pointer_button(true);
-        frames(1);
+    // Where a press picks the object up: its collider's centre.
+    Vec3 grip(const std::string& path) {
+        const engine::Vec2 p = harness.screen_point(at(path));
+        return engine::Camera::main(world)->screen_to_world(p);
     }
-    void move(Vec3 p) {
-        world.input().feed_pointer_move(screen(p));
-        frames(1);
-    }
-    void release() {
-        world.input().feed_pointer_button(false);
-        frames(1);
-    }
-    void tap(Vec3 p) {
-        press(p);
-        release();
-    }
-    void tap(const std::string& path) { tap(at(path).position()); }
-    // Picks the tool up at its centre, carries it to `to` in even steps and lets go.
+    // Picks the tool up, carries it to `to` in even steps and lets go.
     void carry(const std::string& tool, Vec3 to, int steps = 12) {
-        const Vec3 from = at(tool).position();
+        const Vec3 from = grip(tool);
         press(from);
         for (int k = 1; k <= steps; ++k) move(lerp(from, to, static_cast<float>(k) / static_cast<float>(steps)));
         release();
     }
     void carry(const std::string& tool, const std::string& target) { carry(tool, at(target).position()); }
-    // Carries the tool toward the target only until the target takes it, then lets go: the frame after
-    // the take. False when it was never taken.
+    // Carries the tool toward the target only until the target takes it, then lets go (the frame after the
+    // take). False when it was never taken.
     bool drop_on(const std::string& tool, const std::string& target, int steps = 12) {
         GameObject& t = at(tool);
-        const Vec3 from = t.position(), to = at(target).position();
+        const Vec3 from = grip(tool), to = at(target).position();
         press(from);
         bool taken = false;
         for (int k = 1; k <= steps && !taken; ++k) {
@@ -116,26 +99,28 @@ public:
     }
 
     // Holds the brush by its bristles and scrubs a w x h area around `centre` in rows, until the phone's
-    // count moves on (or `passes` scrubs are done). Returns the scrubs it took.
+    // count moves on (or `passes` scrubs are done), then waits for the brush to go back. Returns the scrubs
+    // it took.
     int scrub(Vec3 centre, float w, float h, int passes = 6) {
         const int before = count();
-        const Vec3 grip = at("Phone/Tools/Brush/Bristles").position();
-        press(grip);
+        press(grip("Phone/Tools/Brush"));
         move(centre);
         int done = 0;
-        for (; done < passes && count() == before; ++done)
-            for (float y = -h / 2; y <= h / 2 + 1e-3f; y += 0.4f)
+        for (; done < passes && count() == before; ++done) {
+            int row = 0;
+            for (float y = -h / 2; y <= h / 2 + 1e-3f; y += 0.4f, ++row)
                 for (int k = 0; k <= 8; ++k) {
                     const float t = static_cast<float>(k) / 8;
-                    const float x = ((static_cast<int>((y + h / 2) / 0.4f + 0.5f) % 2) ? 1 - t : t) * w - w / 2;
-                    move(centre + Vec3{x, y, 0});
+                    move(centre + Vec3{(row % 2 ? 1 - t : t) * w - w / 2, y, 0});
                 }
+        }
         release();
-        seconds(0.6);  // the brush goes back to where it was picked up
+        seconds(0.6);
         return done;
     }
 
     int count() const { return game::counter::instance ? game::counter::instance->phonecount : -1; }
+    // Switched on by the script (the view it lies in may still be hidden).
     bool hint(int slot) {
         GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();
         return h && h->active_self();
@@ -145,7 +130,7 @@ public:
         return c && c->takes_part();
     }
 
-    // The script up to a given point, the way a player does it.
+    // ---- the script up to a given point, the way a player does it ----
     void open_glass() {
         tap("Phone/Glass");
         seconds(2.7);  // three legs of the glass, then the battery comes in
@@ -158,14 +143,14 @@ public:
         scrub(at("Phone/Inside/DirtTop").position(), 3.2f, 1.8f);
         scrub(at("Phone/Inside/DirtBattery").position(), 2.7f, 3.4f);
         scrub(at("Phone/Inside/DirtBottom").position(), 3.2f, 1.8f);
-        seconds(1.1);  // the brush leaves
+        seconds(0.6);  // the brush leaves
     }
-    void replace_camera_tap_only() {
+    void tap_camera() {
         tap("Phone/CameraBroken");
         seconds(1.6);
     }
     void replace_camera() {
-        replace_camera_tap_only();
+        tap_camera();
         carry("Phone/CameraDock/CameraNew", "Phone/Targets/CameraSocket");
         seconds(1.6);  // the jump, then the tray comes in
     }
@@ -184,14 +169,15 @@ public:
         return std::string("Phone/Tools/Holder/Part_") + names[i];
     }
     static std::string slot(int i) { return "Phone/Targets/Slot" + std::to_string(i); }
-    void fit_parts(int parts = 8) {
-        for (int i = 0; i < parts; ++i) {
+    void fit_parts(int from, int to) {
+        for (int i = from; i < to; ++i) {
             carry(part(i), slot(i));
             seconds(0.6);
         }
     }
 
-    engine::World world;
+    platform::Harness harness;
+    engine::World& world;
     bool loaded = false;
     std::map<std::string, engine::Ref<GameObject>> by_path;
 };

@@ -141,7 +141,7 @@ TEST(PhoneSteps, TheTwoCellsDrops) {
     EXPECT_FALSE(s.hint(2));
 
     s.clean_all();
-    s.replace_camera_tap_only();
+    s.tap_camera();
     game::particles::instance->actvivity[7]->stop(true);
     s.carry("Phone/CameraDock/CameraNew", "Phone/Targets/CameraSocket");
     EXPECT_EQ(s.count(), 5);
@@ -282,11 +282,11 @@ TEST(PhoneSteps, TheClosingPieceReusesSlotFour) {
     s.seconds(2.1);
     auto& screen = s.at("Phone/NewScreen");
     const Vec3 waiting = screen.local_position();
-    s.fit_parts(5);  // "one" .. "five"
+    s.fit_parts(0, 5);  // "one" .. "five"
     EXPECT_EQ(s.count(), 18);
     EXPECT_FALSE(s.collider_on(PhoneStage::slot(4))) << "part five took the slot";
     EXPECT_EQ(s.at(PhoneStage::part(4)).parent(), &s.at(PhoneStage::slot(4)));
-    s.fit_parts(7);  // six, seven
+    s.fit_parts(5, 7);  // six, seven
     EXPECT_EQ(s.count(), 20);
     EXPECT_EQ(screen.local_position(), waiting);
     EXPECT_FALSE(s.hint(5));
