@@ -136,7 +136,7 @@ public:
         seconds(2.7);  // three legs of the glass, then the battery comes in
     }
     void fit_battery() {
-        carry("Phone/Battery", "Phone/Targets/BatteryBay");
+        carry("Phone/Front/Battery", "Phone/Targets/BatteryBay");
         seconds(1.6);  // the jump, then the brush comes in
     }
     void clean_all() {

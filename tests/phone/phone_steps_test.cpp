@@ -87,14 +87,14 @@ TEST_P(PhoneTaps, IgnoredWhileTheSettingsPanelIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, PhoneTaps,
-                         ::testing::Values(TapCase{"Phone/Glass", 0, "Phone/Battery", 6.02f, -2.51f, 2.7},
+                         ::testing::Values(TapCase{"Phone/Glass", 0, "Phone/Front/Battery", 6.02f, -2.51f, 2.7},
                                            TapCase{"Phone/CameraBroken", 3, "Phone/CameraDock/CameraNew", 3.94f,
                                                    -3.91f, 1.7}));
 
 TEST(PhoneSteps, GlassLeavesInThreeLegsBeforeTheBatteryComes) {
     PhoneStage s;
     auto& glass = s.at("Phone/Glass");
-    auto& battery = s.at("Phone/Battery");
+    auto& battery = s.at("Phone/Front/Battery");
     const Vec3 battery_home = battery.local_position();
     s.tap("Phone/Glass");
     // Each leg ends exactly on its point before the next begins; the battery starts only after the last.
@@ -120,16 +120,16 @@ TEST(PhoneSteps, GlassLeavesInThreeLegsBeforeTheBatteryComes) {
 TEST(PhoneSteps, TheTwoCellsDrops) {
     PhoneStage s;
     s.open_glass();
-    s.carry("Phone/Battery", "Phone/Targets/BatteryBay");
+    s.carry("Phone/Front/Battery", "Phone/Targets/BatteryBay");
     EXPECT_EQ(s.count(), 1);
     EXPECT_TRUE(effect_playing(7));
     EXPECT_FALSE(effect_playing(8));
     EXPECT_TRUE(s.hint(35));
     EXPECT_FALSE(s.hint(1));
-    EXPECT_FALSE(s.collider_on("Phone/Battery")) << "consumed";
+    EXPECT_FALSE(s.collider_on("Phone/Front/Battery")) << "consumed";
     EXPECT_TRUE(s.at("Phone/Front").active_self()) << "the view changes when the part has landed";
     s.seconds(0.5);
-    expect_at(s.at("Phone/Battery"), -0.14f, 0.1f, "battery in its bay");
+    expect_at(s.at("Phone/Front/Battery"), -0.14f, 0.1f, "battery in its bay");
     EXPECT_FALSE(s.at("Phone/Front").active_self());
     EXPECT_TRUE(s.at("Phone/Inside").active_self());
     EXPECT_TRUE(s.hint(2)) << "the rubbing hint comes with the cleaning view";
