@@ -14,6 +14,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/store/preferences.h"
+#include "game/app/AppLinks.h"
 #include "game/game_types.h"
 #include "platform/sdl/harness.h"
 #include "platform/sdl/runtime.h"
@@ -92,6 +93,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     engine::World& world = rt.world();
 
     sdk::install(world, {o.data_dir, paths.root / "config"});
+    game::install_links_loader(world.assets(), paths.root);
     rt.set_dump_section("analytics", [&world] { return sdk::analytics_log(world); });
     rt.set_dump_section("ads", [&world] { return sdk::ads_log(world); });
 

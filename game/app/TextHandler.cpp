@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/store/preferences.h"
+#include "game/flow/changescene.h"
 
 namespace game {
 
@@ -34,6 +36,12 @@ void TextHandler::reflect(engine::Reflector& r) {
 
 void TextHandler::start() {
     instance = ref_as<TextHandler>();
+    // A story file placed into a scene need not know the scene's objects: the main camera and the level
+    // flow's selection screen are used then.
+    if (!Camera)
+        if (auto* cam = engine::Camera::main(world())) Camera = cam->object().ref();
+    if (!selection)
+        if (auto* flow = changescene::instance.get()) selection = flow->selectionpanel;
     world().set_time_scale(1);
     start_routine("TypeText");
 }

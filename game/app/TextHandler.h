@@ -21,8 +21,8 @@ public:
     engine::Ref<engine::Text> textComp;
     std::string message;
     engine::Ref<engine::GameObject> panel;      // the story, hidden when it ends
-    engine::Ref<engine::GameObject> selection;  // the level selection, shown when it ends
-    engine::Ref<engine::GameObject> Camera;
+    engine::Ref<engine::GameObject> selection;  // the level selection, shown when it ends; unset: the flow's
+    engine::Ref<engine::GameObject> Camera;     // unset: the main camera
 
     void reflect(engine::Reflector& r) override;
     void start() override;

@@ -1,6 +1,7 @@
 #include "game/app/cutscene.h"
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/store/preferences.h"
 #include "engine/tween/tween.h"
 #include "game/flow/changescene.h"
@@ -38,6 +39,9 @@ void cutscene::on_disable() {
 }
 
 void cutscene::start() {
+    // A story file placed into a scene need not know the scene's camera: the main one is used then.
+    if (!Camera)
+        if (auto* cam = engine::Camera::main(world())) Camera = cam->object().ref();
     auto& tweens = world().tweens();
     if (auto* c = Charcter1.get()) tweens.move_local(*c, kWalkTo, kWalkSeconds);
     if (auto* cam = Camera.get()) {

@@ -14,7 +14,7 @@ public:
     static constexpr std::string_view kSkipIdentifier = "IntroCutscene";
 
     engine::Ref<engine::GameObject> Charcter1;
-    engine::Ref<engine::GameObject> Camera;
+    engine::Ref<engine::GameObject> Camera;  // unset: the main camera
     engine::Ref<engine::GameObject> panel1;
     engine::Ref<engine::GameObject> panel2;
     bool skipAvailable = false;
