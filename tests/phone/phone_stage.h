@@ -45,6 +45,8 @@ public:
         game::MainMenu::settingPanelCheck = false;
         const auto stage = std::filesystem::path(__FILE__).parent_path() / "phone_stage.json";
         loaded = harness.load_file(stage.string());
+        // The level flow starts first; the level panel is shown later, as choosing a level does.
+        frames(1);
         if (GameObject* phone = world.find_any("Phone")) phone->set_active(true);
         // Objects by the path they have in the file: the script re-parents some of them.
         world.for_each_object([this](GameObject& o) { by_path[o.path()] = o.ref(); });

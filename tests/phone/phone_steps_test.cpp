@@ -8,6 +8,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/flow/changescene.h"
 #include "game/flow/particles.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
@@ -319,6 +320,27 @@ TEST(PhoneSteps, TheClosingPieceReusesSlotFour) {
     EXPECT_TRUE(effect_playing(0));
     s.seconds(0.5);
     EXPECT_NEAR(screen.local_scale().x, 1.08f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// The level offers its completion to the skip flow under "Phone", and completing clears the offer.
+TEST(PhoneSteps, RegistersItsSkipContextAndCompletingClearsIt) {
+    PhoneStage s;
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->current_skip_identifier(), "Phone");
+    // The views switch during the level; no copy of the controller sits in one, so the offer stays.
+    s.open_glass();
+    s.fit_battery();
+    EXPECT_EQ(flow->current_skip_identifier(), "Phone");
+    game::phonescene::instance->LevelcompleteActive();
+    EXPECT_TRUE(s.at("LevelComplete").active_self());
+    EXPECT_TRUE(effect_playing(0));
+    EXPECT_EQ(flow->current_skip_identifier(), "");
+    EXPECT_FALSE(flow->skip_flow_active());
 }
 
 }  // namespace
