@@ -106,6 +106,9 @@ void MainMenu::start() {
         am->isSoundMute = !sound;
         set_effect_volumes(*am, sound ? 1.0f : 0.0f);
     }
+    // The loop source follows the stored switch too; flipping it blindly would invert it after a restart
+    // with sound off.
+    if (auto* src = loopsource.get()) src->set_mute(!sound);
 
     onVibration = prefs.get_int("VibrationOn", 1) == 1;
     offVibration = !onVibration;
@@ -135,7 +138,8 @@ void MainMenu::ExitPanelWorking() {
 
 void MainMenu::ClosePanels() {
     world().set_time_scale(1);
-    if (AudioManager* am = shell::sound_manager(); am && am->sounds.size() > kRestoredRow)
+    // Only while sound is on: with the switch off every effect row stays silent.
+    if (AudioManager* am = shell::sound_manager(); am && !am->isSoundMute && am->sounds.size() > kRestoredRow)
         if (auto* src = am->sounds[kRestoredRow].source.get()) src->set_volume(1);
     shell::play_sound(kTap);
     isActivePanel = false;
@@ -180,8 +184,9 @@ void MainMenu::SoundMusicBtnClicked(int ind) {
         prefs.set_int("MusicOn", playing ? 0 : 1);
         prefs.save();
     } else if (ind == 2) {
-        if (auto* src = loopsource.get()) src->set_mute(!src->mute());
         const bool wasMuted = am && am->isSoundMute;
+        // The loop source is muted exactly when sound is off (set, not flipped, so it cannot drift).
+        if (auto* src = loopsource.get()) src->set_mute(!wasMuted);
         shell::play_sound(kTap);
         if (wasMuted) {
             show(soundBtn, on);

@@ -155,6 +155,10 @@ TEST(SoundSwitches, SoundMutesEffectsButNotTheMusicAndMusicLeavesEffectsAlone) {
     EXPECT_FALSE(MainMenu::soundon);
     EXPECT_EQ(w.prefs().get_int("SoundOn", -1), 0);
     EXPECT_EQ(w.menu().soundBtn->sprite(), w.off);
+    // Closing the panel while sound is off keeps the restored row silent too.
+    w.click("Canvas/SettingsPanel/Box/Close");
+    EXPECT_FLOAT_EQ(w.sound(15).volume(), 0.0f);
+    w.click("Canvas/Settings");
 
     // Back on: the first tap is swallowed by the mute, the second one plays.
     w.hush();
@@ -199,6 +203,12 @@ TEST(SoundSwitches, ChoicesSurviveARestart) {
     EXPECT_TRUE(w.find("Canvas/SettingsPanel/Box/VibrationOff").active_self());
     EXPECT_FALSE(w.find("Canvas/SettingsPanel/Box/VibrationOn").active_self());
     EXPECT_EQ(w.device().vibrations(), 0);
+    // The loop source starts muted with the stored switch, and switching sound back on un-mutes it.
+    EXPECT_TRUE(w.menu().loopsource->mute());
+    w.click("Canvas/Settings");
+    w.click("Canvas/SettingsPanel/Box/Sound");
+    EXPECT_FALSE(w.menu().loopsource->mute());
+    EXPECT_FALSE(w.sounds().isSoundMute);
 }
 
 TEST(Vibration, ToggleFlipsBothFlagsStoresAndBuzzesWhenTurnedOn) {
