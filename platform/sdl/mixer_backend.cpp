@@ -14,7 +14,10 @@ using engine::VoiceId;
 
 MixerBackend::MixerBackend() { channel_owner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), 0); }
 
-MixerBackend::~MixerBackend() { Mix_HaltChannel(-1); }
+MixerBackend::~MixerBackend() {
+    // Only while the device is still open: the mixer's channels are gone after Mix_CloseAudio.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) Mix_HaltChannel(-1);
+}
 
 bool MixerBackend::owns_channel(const Voice& v, VoiceId id) const {
     return v.channel >= 0 && static_cast<std::size_t>(v.channel) < channel_owner_.size() && channel_owner_[v.channel] == id;

@@ -48,10 +48,11 @@ TTF_Font* TextCache::font(const std::string& name, int pixel_size, bool bold, bo
 }
 
 TextImage TextCache::get(const std::string& text, const std::string& font_name, int pixel_size, bool bold, int wrap_width,
-                         engine::TextAlignment alignment) {
+                         engine::TextAlignment alignment, SDL_Color color) {
     if (text.empty() || pixel_size <= 0) return {};
     const int column = static_cast<int>(alignment) % 3;
-    Key key{text, font_name, pixel_size, bold, wrap_width, column};
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(color.r) << 16) | (color.g << 8) | color.b;
+    Key key{text, font_name, pixel_size, bold, wrap_width, column, rgb};
     if (auto it = images_.find(key); it != images_.end()) {
         it->second.last_used = frame_;
         return it->second.image;
@@ -61,9 +62,9 @@ TextImage TextCache::get(const std::string& text, const std::string& font_name, 
     if (!f) return {};
     TTF_SetFontStyle(f, synthetic ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     TTF_SetFontWrappedAlign(f, column == 0 ? TTF_WRAPPED_ALIGN_LEFT : column == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
-    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color opaque{color.r, color.g, color.b, 255};
     // Wrapped rendering also breaks at '\n'; width 0 means "only there".
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap_width > 0 ? static_cast<Uint32>(wrap_width) : 0);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), opaque, wrap_width > 0 ? static_cast<Uint32>(wrap_width) : 0);
     TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
     if (!s) return {};
     TextImage img;

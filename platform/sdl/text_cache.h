@@ -1,12 +1,14 @@
 #pragma once
-// Text through SDL_ttf: fonts by name from the DejaVu folder, each label rendered once (white, so colour is
-// a texture modulation) and reused while it keeps being drawn.
+// Text through SDL_ttf: fonts by name from the DejaVu folder, each label rendered once per string, size and
+// colour, and reused while it keeps being drawn (plain copies blit fast on the software renderer).
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
+
+#include <SDL.h>
 
 #include "engine/ui/text.h"
 
@@ -28,10 +30,10 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The label as a texture; wrap_width 0 means one line per '\n'. Null texture for empty text or
-    // when no font could be opened.
+    // The label as a texture in its colour (alpha is left to the caller); wrap_width 0 means one line per
+    // '\n'. Null texture for empty text or when no font could be opened.
     TextImage get(const std::string& text, const std::string& font, int pixel_size, bool bold, int wrap_width,
-                  engine::TextAlignment alignment);
+                  engine::TextAlignment alignment, SDL_Color color);
 
     // Drops labels that were not drawn in the last `frames` frames.
     void end_frame(int frames = 120);
@@ -43,7 +45,7 @@ public:
 private:
     TTF_Font* font(const std::string& name, int pixel_size, bool bold, bool& synthetic_bold);
 
-    using Key = std::tuple<std::string, std::string, int, bool, int, int>;
+    using Key = std::tuple<std::string, std::string, int, bool, int, int, std::uint32_t>;
     struct Entry {
         TextImage image;
         std::uint64_t last_used = 0;
