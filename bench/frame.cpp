@@ -1,0 +1,116 @@
+// One headless frame (update, render list, software drawing into the offscreen surface) of a scene with 300
+// sprites and 20 text labels, beside a frame that only clears the screen.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/assets/asset_store.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/sdl/harness.h"
+#include "platform/sdl/list_renderer.h"
+
+namespace {
+
+constexpr int kSprites = 300;
+constexpr int kLabels = 20;
+
+// Drifts and turns its object a little every frame, so the frame has update work and moving sprites.
+class Drift : public engine::Component {
+public:
+    float phase = 0;
+    bool turn = false;
+    void update() override {
+        phase += world().clock().delta_time();
+        engine::Vec3 p = object().local_position();
+        p.x += 0.01f * std::sin(phase * 3);
+        object().set_local_position(p);
+        if (turn) object().set_local_rotation(object().local_rotation() + 1);
+    }
+};
+
+// One label in ten counts frames, so some text is rendered anew each frame as a score or timer would be.
+class Counter : public engine::Component {
+public:
+    int n = 0;
+    void update() override { get_text()->set_text("Frame " + std::to_string(n++)); }
+    engine::Text* get_text() { return object().get_component<engine::Text>(); }
+};
+
+std::unique_ptr<platform::Harness> boot() {
+    engine::register_engine_types();
+    platform::HarnessOptions o;
+    o.install_build_list = false;
+    o.draw_frames = true;
+    auto h = std::make_unique<platform::Harness>(o);
+    auto& cam = h->world().create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.set_position({0, 0, -10});
+    cam.add_component<engine::Camera>();
+    return h;
+}
+
+void populate(platform::Harness& h) {
+    engine::World& w = h.world();
+    const char* sprites[] = {"ui/star_full", "ui/lock", "ui/icon_phone", "ui/button_round", "ui/sparkle", "ui/particle_dot"};
+    for (int i = 0; i < kSprites; ++i) {
+        auto& o = w.create_object("Sprite" + std::to_string(i));
+        o.set_position({-9.0f + 18.0f * static_cast<float>(i % 20) / 19.0f, -5.0f + 10.0f * static_cast<float>(i / 20) / 14.0f, 0});
+        o.set_local_scale({0.5f, 0.5f, 1});
+        auto& sr = o.add_component<engine::SpriteRenderer>();
+        sr.set_sprite(w.assets().get<engine::Sprite>(sprites[i % 6]));
+        sr.set_sorting_order(i % 7);
+        auto& d = o.add_component<Drift>();
+        d.phase = static_cast<float>(i);
+        d.turn = i % 4 == 0;  // a quarter are turned: the triangle path
+    }
+    auto& canvas = w.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    canvas.add_component<engine::CanvasScaler>();
+    for (int i = 0; i < kLabels; ++i) {
+        auto& o = w.create_object("Label" + std::to_string(i), &canvas);
+        o.set_local_position({-600.0f + 400.0f * static_cast<float>(i % 4), -400.0f + 180.0f * static_cast<float>(i / 4), 0});
+        o.add_component<engine::RectTransform>().set_size_delta({380, 80});
+        auto& t = o.add_component<engine::Text>();
+        t.set_text("Label number " + std::to_string(i));
+        t.set_font_size(36);
+        t.set_color({1, 1, 1, 1});
+        t.set_alignment(engine::TextAlignment::MiddleCenter);
+        if (i % 10 == 0) o.add_component<Counter>();
+    }
+}
+
+void report(benchmark::State& state, platform::Harness& h) {
+    const auto& s = h.runtime().renderer().stats();
+    state.counters["batches"] = s.batches;
+    state.counters["texts"] = s.texts;
+    state.counters["triangles"] = s.triangles;
+}
+
+void BM_FrameSpritesAndText(benchmark::State& state) {
+    auto h = boot();
+    populate(*h);
+    h->frames(3);  // textures and labels in their caches, as in a running game
+    for (auto _ : state) h->frame();
+    report(state, *h);
+}
+BENCHMARK(BM_FrameSpritesAndText)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same kind of frame with nothing to draw but the camera's clear.
+void BM_FrameClearOnly(benchmark::State& state) {
+    auto h = boot();
+    h->frames(3);
+    for (auto _ : state) h->frame();
+    report(state, *h);
+}
+BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
