@@ -2,8 +2,8 @@
 // The build list (assets/scenes/build.json): which scene file sits at each build index and under which
 // name, plus scenes that are loaded by name only.
 //
-//   {"build":  [{"name": "0.Splash", "file": "splash.json"}, {"name": "1.MainMenu", "file": "main_menu.json"}],
-//    "scenes": [{"name": "0.LoadingScene", "file": "loading_screen.json"}]}
+//   {"build":  [{"name": "0.Splash", "file": "splash.json"}, {"name": "1.MainMenu", "file": "mainmenu.json"}],
+//    "scenes": [{"name": "0.LoadingScene", "file": "loadingscreen.json"}]}
 #include <filesystem>
 #include <string>
 #include <vector>
