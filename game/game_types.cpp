@@ -25,6 +25,7 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/phonescene.h"
 #include "game/mask/LoadImageFromDisk.h"
@@ -57,6 +58,7 @@ void register_game_types() {
     r.add<MobAdsNetwork>("MobAdsNetwork");
     r.add<MyButton>("MyButton");
     r.add<OverrideTestForUI>("OverrideTestForUI");
+    r.add<PlaceholderLevel>("PlaceholderLevel");
     r.add<PrivacyPolicy>("PrivacyPolicy");
     r.add<QuorinMasking>("QuorinMasking");
     r.add<QuorinMaskingManager>("QuorinMaskingManager");
