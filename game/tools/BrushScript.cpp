@@ -42,6 +42,12 @@ void BrushScript::start() {
     previousPos = object().position().xy();
 }
 
+// A hidden tool raises no trigger exit, so leaving the board that way has to pause the loop here.
+void BrushScript::on_disable() {
+    isInsideBoard = false;
+    if (isMoving) StopSound();
+}
+
 void BrushScript::on_trigger_enter(engine::Collider2D& other) {
     if (other.object().compare_tag(objectTag)) isInsideBoard = true;
 }

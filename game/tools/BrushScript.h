@@ -35,6 +35,7 @@ public:
     void reflect(engine::Reflector& r) override;
     void start() override;
     void update() override;
+    void on_disable() override;
     void on_trigger_enter(engine::Collider2D& other) override;
     void on_trigger_exit(engine::Collider2D& other) override;
 

@@ -11,7 +11,10 @@
 
 #include "engine/core/world.h"
 #include "engine/store/preferences.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/camera.h"
 #include "game/ads/MaxSdkManager.h"
+#include "game/tools/BrushScript.h"
 #include "game/flow/changescene.h"
 #include "phone_stage.h"
 #include "platform/sdl/script.h"
@@ -37,26 +40,31 @@ bool interstitial_requested(engine::World& w) {
     return ads && ads->interstitialAdLocation == "Level1_Complete";
 }
 
+// Plays the walkthrough up to (and with `through`, including) the first line that starts with `stop`; its
+// pictures are for the executable's run. False when the script failed or has no such line.
+::testing::AssertionResult play_until(platform::Harness& h, const std::string& stop, bool through) {
+    std::ifstream file(kWalkthrough);
+    if (!file) return ::testing::AssertionFailure() << "no " << kWalkthrough;
+    std::string line, lines;
+    bool found = false;
+    while (!found && std::getline(file, line)) {
+        found = line.rfind(stop, 0) == 0;
+        if ((!found || through) && line.rfind("screenshot", 0) != 0) lines += line + "\n";
+    }
+    if (!found) return ::testing::AssertionFailure() << "the walkthrough has no line \"" << stop << "\"";
+    std::istringstream in(lines);
+    platform::ScriptRunner runner(h);
+    const platform::ScriptResult r = runner.run(in, kWalkthrough);
+    if (!r.ok) return ::testing::AssertionFailure() << "line " << r.line << ": " << r.message;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PhoneWalkthrough, PlaysFromTheSelectionScreenToTheLevelCompletePanel) {
     phone_test::register_types_once();
     platform::Harness h;
     ASSERT_TRUE(h.load(0));
     engine::World& w = h.world();
-
-    // The script up to the last move of the level (its pictures are for the executable's run).
-    std::ifstream file(kWalkthrough);
-    ASSERT_TRUE(file) << kWalkthrough;
-    std::string line, lines;
-    bool last = false;
-    while (!last && std::getline(file, line)) {
-        last = line.rfind(kLastMove, 0) == 0;
-        if (line.rfind("screenshot", 0) != 0) lines += line + "\n";
-    }
-    ASSERT_TRUE(last) << "the walkthrough ends the level with \"" << kLastMove << "\"";
-    std::istringstream in(lines);
-    platform::ScriptRunner runner(h);
-    const platform::ScriptResult r = runner.run(in, kWalkthrough);
-    ASSERT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
+    ASSERT_TRUE(play_until(h, kLastMove, true));
 
     // The closing piece lands; 1.5 s later the panel, and 4 s after that the interstitial.
     ASSERT_TRUE(game::changescene::instance);
@@ -71,6 +79,31 @@ TEST(PhoneWalkthrough, PlaysFromTheSelectionScreenToTheLevelCompletePanel) {
     EXPECT_FALSE(interstitial_requested(w));
     ASSERT_TRUE(h.run_until([&] { return interstitial_requested(w); }, 6.0)) << "no interstitial \"Level1_Complete\"";
     EXPECT_NEAR(w.clock().real_time() - shown, 4.0, 0.05);
+}
+
+// The third area is cleaned while the brush is still in the hand: the brush leaves and hides, and its
+// cleaning loop (played through the menu's loop source) falls silent with it.
+TEST(PhoneWalkthrough, TheBrushFallsSilentWhenItLeavesInTheHand) {
+    phone_test::register_types_once();
+    platform::Harness h;
+    ASSERT_TRUE(h.load(0));
+    ASSERT_TRUE(play_until(h, "rub Levels/Phone/Inside/DirtBottom", false));
+    engine::GameObject& brush = h.get("Levels/Phone/Tools/Brush");
+    auto* sound = brush.get_component<game::BrushScript>();
+    ASSERT_NE(sound, nullptr);
+    const engine::Vec2 dirt = engine::Camera::main(h.world())->world_to_screen(h.get("Levels/Phone/Inside/DirtBottom").position());
+    h.press(h.screen_point(brush));
+    bool heard = false;
+    for (int i = 0; i < 600 && brush.active_in_hierarchy(); ++i) {
+        h.move_to({dirt.x + static_cast<float>(i % 20 - 10) * 15, dirt.y + static_cast<float>((i / 20) % 7 - 3) * 25});
+        heard = heard || (sound->loopSource && sound->loopSource->is_playing());
+    }
+    EXPECT_TRUE(heard) << "the brush sounds while it rubs";
+    EXPECT_FALSE(brush.active_in_hierarchy()) << "the cleaning ended with the brush in the hand";
+    h.release();
+    h.seconds(0.5);
+    ASSERT_TRUE(sound->loopSource);
+    EXPECT_FALSE(sound->loopSource->is_playing());
 }
 
 }  // namespace
