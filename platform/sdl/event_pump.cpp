@@ -97,7 +97,9 @@ void EventPump::handle(const SDL_Event& e, engine::Input& input) {
         // Finger coordinates are 0..1 of the window; the letterbox decides where that is in the design.
         const engine::Vec2 logical = display_.window_to_logical(e.tfinger.x * static_cast<float>(display_.window_width()),
                                                                 e.tfinger.y * static_cast<float>(display_.window_height()));
-        const int slot = finger_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        const bool single = handlers_.multi_touch && !handlers_.multi_touch();
+        const bool may_add = e.type == SDL_FINGERDOWN && !(single && !fingers_.empty());
+        const int slot = finger_slot(e.tfinger.fingerId, may_add);
         if (slot < 0) break;
         const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                  : e.type == SDL_FINGERUP ? TouchPhase::Ended

@@ -22,6 +22,8 @@ public:
     struct Handlers {
         std::function<void(bool paused)> pause;
         std::function<void()> quit;
+        // false: only the first finger down counts until it lifts (the device's multi-touch switch).
+        std::function<bool()> multi_touch;
     };
 
     EventPump(Display& display, Handlers handlers) : display_(display), handlers_(std::move(handlers)) {}

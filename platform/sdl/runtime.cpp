@@ -44,7 +44,8 @@ Runtime::Runtime(RuntimeOptions options)
 
     install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open()});
 
-    pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; }});
+    pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
+                                                                        [this] { return world_->device().multi_touch_enabled(); }});
 }
 
 Runtime::~Runtime() {

@@ -84,6 +84,23 @@ TEST_F(EventPumpTest, FingersBecomeTouchesWithSmallIds) {
     EXPECT_EQ(input.find_touch(0)->position, (engine::Vec2{960, 540}));
 }
 
+TEST_F(EventPumpTest, WithMultiTouchOffOnlyTheFirstFingerCounts) {
+    bool multi = false;
+    platform::EventPump single(*display, {nullptr, nullptr, [&] { return multi; }});
+    single.handle(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), input);
+    single.handle(finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), input);
+    single.handle(finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), input);
+    EXPECT_EQ(input.touch_count(), 1);
+    single.handle(finger(SDL_FINGERUP, 2, 0.2f, 0.2f), input);
+    single.handle(finger(SDL_FINGERUP, 1, 0.5f, 0.5f), input);
+    frame();
+    multi = true;
+    single.handle(finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), input);
+    single.handle(finger(SDL_FINGERDOWN, 4, 0.1f, 0.1f), input);
+    frame();
+    EXPECT_EQ(input.touch_count(), 2);
+}
+
 TEST(SdlDevice, HeadlessRecordsAndLogsInsteadOfActing) {
     platform::SdlDevice device(false, false);
     engine::LogCapture log;
