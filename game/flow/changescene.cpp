@@ -551,33 +551,38 @@ void changescene::WatchAdtotoUnlockLevel(int Index, bool showRewardUi) {
 void changescene::ShowRewardedAdDirect() {
     const std::string placement = currentSkipIdentifier.empty() ? "SkipReward" : currentSkipIdentifier + "_SkipReward";
     if (MobAdsNetwork::HasInstance()) {
-        auto self = ref_as<changescene>();
-        MobAdsNetwork::instance(world()).ShowRewardedAd(
-            [self] {
-                if (auto* me = self.get()) me->success();
-            },
-            [self] {
-                if (auto* me = self.get()) me->failed();
-            },
-            placement);
+        request_reward(placement);
     } else {
         skip_log("MobAdsNetwork instance not found \u2013 unable to show reward ad");
         OnSkipRewardResult(false);
     }
 }
 
+void changescene::request_reward(const std::string& placement) {
+    // The ad may report back after this component is gone (the player left the level).
+    auto self = ref_as<changescene>();
+    MobAdsNetwork::instance(world()).ShowRewardedAd(
+        [self] {
+            if (auto* me = self.get()) me->success();
+        },
+        [self] {
+            if (auto* me = self.get()) me->failed();
+        },
+        placement);
+}
+
+void changescene::hide_reward_panel() {
+    if (auto* p = rewardpanel.get()) {
+        p->set_active(false);
+        ShowRewardBlocker(false);
+    }
+    rewardPanelVisible = false;
+}
+
 void changescene::showad() {
     play("normaltap");
     if (world().device().network_reachable()) {
-        auto self = ref_as<changescene>();
-        MobAdsNetwork::instance(world()).ShowRewardedAd(
-            [self] {
-                if (auto* me = self.get()) me->success();
-            },
-            [self] {
-                if (auto* me = self.get()) me->failed();
-            },
-            "LevelUnlock");
+        request_reward("LevelUnlock");
     } else {
         set_active(Nointernet, true);
         invoke("nointernetfalse", 2);
@@ -608,21 +613,13 @@ void changescene::GiveReward() {
 }
 
 void changescene::Nofunction() {
-    if (auto* p = rewardpanel.get()) {
-        p->set_active(false);
-        ShowRewardBlocker(false);
-    }
-    rewardPanelVisible = false;
+    hide_reward_panel();
     play("normaltap");
     OnSkipRewardResult(false);
 }
 
 void changescene::success() {
-    if (auto* p = rewardpanel.get()) {
-        p->set_active(false);
-        ShowRewardBlocker(false);
-    }
-    rewardPanelVisible = false;
+    hide_reward_panel();
     if (ButtonSelect >= 0) {
         world().prefs().set_int(level_key(ButtonSelect), 1);
         world().prefs().save();
@@ -637,11 +634,7 @@ void changescene::success() {
 }
 
 void changescene::failed() {
-    if (auto* p = rewardpanel.get()) {
-        p->set_active(false);
-        ShowRewardBlocker(false);
-    }
-    rewardPanelVisible = false;
+    hide_reward_panel();
     OnSkipRewardResult(false);
 }
 

@@ -134,6 +134,8 @@ public:
 
 private:
     void skip_log(const std::string& text) const;
+    void request_reward(const std::string& placement);
+    void hide_reward_panel();
     void show_page_of_level_side();
     void advance_complete_levels();
     void set_button_interactable(const engine::Ref<engine::GameObject>& entry, bool on);
