@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider2d.h"
@@ -174,6 +175,19 @@ TEST_F(OneAtATime, ADropOutsideTheCountsOnlyCountsAndLeavesThePartWhereItWas) {
     seconds(1.0);
     EXPECT_EQ(parts[0]->position(), where);
     EXPECT_FALSE(collider_on(targets[1]));
+}
+
+// A scene that leaves a slot empty gets an error naming the field and the slot; the script goes on.
+TEST_F(OneAtATime, AnEmptySlotIsNamedAndTheScriptGoesOn) {
+    for (GameObject* t : targets) t->get_component<game::phonescene>()->Tools.clear();
+    game::counter::instance->phonecount = 22;
+    engine::LogCapture log;
+    drop(parts[0], targets[0]);
+    seconds(0.6);
+    EXPECT_TRUE(log.contains("Tools slot 2 is empty")) << "the holder that should leave";
+    seconds(0.6);
+    EXPECT_NEAR(closing->local_position().x, 3.83f, 1e-3) << "the closing piece still comes";
+    EXPECT_TRUE(game::indications::instance->Indications[5]->active_self());
 }
 
 }  // namespace
