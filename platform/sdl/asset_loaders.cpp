@@ -98,6 +98,15 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
         return tex;
     });
 
+    store.set_loader("font", [](const std::string& name) -> std::shared_ptr<void> {
+        fs::path file = find_font_file(name);
+        if (file.empty()) {
+            engine::Log::error("Font \"" + name + "\": no file " + name + ".ttf under /usr/share/fonts/truetype");
+            return nullptr;
+        }
+        return std::make_shared<FontFile>(FontFile{std::move(file)});
+    });
+
     const bool mixer = options.mixer;
     store.set_loader("clip", [paths, mixer](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = paths.sounds / (name + ".wav");

@@ -3,6 +3,8 @@
 //   "sprite"  assets/sprites/<name>.svg (or .png), SVG rasterised at the display's scale
 //   "texture" the same files at design scale, pixels readable by game code
 //   "clip"    <sounds>/<name>.wav, decoded for the mixer when one is open
+//   "font"    an installed TrueType font by name (find_font_file): the asset is its FontFile, and Text
+//             components may use the name
 // A missing or unreadable file is an error line naming the file; the asset is then absent.
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,11 @@ class Texture;
 }
 
 namespace platform {
+
+// What a "font" asset holds: the file the renderer draws that font name from.
+struct FontFile {
+    std::filesystem::path path;
+};
 
 struct LoaderOptions {
     AssetPaths paths;

@@ -1,5 +1,7 @@
 #include "platform/sdl/paths.h"
 
+#include <vector>
+
 #ifndef MENDERY_ASSETS_DIR
 #define MENDERY_ASSETS_DIR "assets"
 #endif
@@ -15,6 +17,23 @@ AssetPaths AssetPaths::at(const std::filesystem::path& root) {
     std::error_code ec;
     if (std::filesystem::is_directory(root / "sounds", ec)) return {root, root / "sounds"};
     return {root, MENDERY_SOUNDS_DIR};
+}
+
+std::filesystem::path find_font_file(const std::string& name, bool bold, const std::filesystem::path& first_dir) {
+    namespace fs = std::filesystem;
+    std::string base;
+    for (char c : name)
+        if (c != ' ') base += c;
+    if (base.empty() || base.find('/') != std::string::npos || base.find("..") != std::string::npos) return {};
+    std::vector<fs::path> dirs{first_dir};
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/usr/share/fonts/truetype", ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->is_directory() && it->path() != first_dir) dirs.push_back(it->path());
+    for (const auto& dir : dirs) {
+        if (bold && fs::is_regular_file(dir / (base + "-Bold.ttf"), ec)) return dir / (base + "-Bold.ttf");
+        if (fs::is_regular_file(dir / (base + ".ttf"), ec)) return dir / (base + ".ttf");
+    }
+    return {};
 }
 
 }  // namespace platform

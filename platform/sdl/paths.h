@@ -2,6 +2,7 @@
 // Where the game's files are unless a flag says otherwise: the art and scenes in the source tree, the
 // sound clips the build synthesised.
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -20,5 +21,10 @@ struct AssetPaths {
 
 // The DejaVu fonts of fonts-dejavu-core.
 inline constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
+
+// The TrueType file of a font name ("DejaVuSans", "DejaVu Sans", "Roboto"): <name>.ttf (or <name>-Bold.ttf)
+// in the DejaVu folder, then in the other folders of /usr/share/fonts/truetype. Empty when none is installed.
+std::filesystem::path find_font_file(const std::string& name, bool bold = false,
+                                     const std::filesystem::path& first_dir = kFontDir);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/log.h"
+#include "platform/sdl/paths.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {
@@ -18,15 +19,7 @@ TextCache::~TextCache() {
         for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
-fs::path TextCache::font_file(const std::string& name, bool bold) const {
-    std::string base;
-    for (char c : name)
-        if (c != ' ') base += c;
-    std::error_code ec;
-    if (bold && fs::is_regular_file(font_dir_ / (base + "-Bold.ttf"), ec)) return font_dir_ / (base + "-Bold.ttf");
-    if (fs::is_regular_file(font_dir_ / (base + ".ttf"), ec)) return font_dir_ / (base + ".ttf");
-    return {};
-}
+fs::path TextCache::font_file(const std::string& name, bool bold) const { return find_font_file(name, bold, font_dir_); }
 
 TTF_Font* TextCache::font(const std::string& name, int pixel_size, bool bold, bool& synthetic_bold) {
     if (!TTF_WasInit()) return nullptr;

@@ -39,7 +39,7 @@ public:
     void end_frame(int frames = 120);
     std::size_t size() const { return images_.size(); }
 
-    // The font file for a name: "<name>.ttf" (or "<name>-Bold.ttf") in the font folder; empty if none.
+    // The font file for a name (find_font_file, the cache's font folder first); empty if none.
     std::filesystem::path font_file(const std::string& name, bool bold) const;
 
 private:

@@ -185,7 +185,12 @@ TEST_F(RenderTest, LoadersGiveDesignSizesAndNameMissingFiles) {
     EXPECT_GT(clip->length(), 0.01f);
     EXPECT_LT(clip->length(), 5.0f);
 
+    EXPECT_TRUE(assets.load("font", "DejaVu Sans"));
+    EXPECT_TRUE(assets.load("font", "DejaVuSansMono"));
+
     engine::LogCapture log;
+    EXPECT_FALSE(assets.load("font", "No Such Font"));
+    EXPECT_FALSE(assets.load("font", "../../etc/passwd"));
     EXPECT_FALSE(assets.get<engine::Sprite>("ui/no_such_picture"));
     EXPECT_TRUE(log.contains("sprites/ui/no_such_picture.svg (or .png)")) << (log.lines().empty() ? "" : log.lines()[0].text);
     EXPECT_FALSE(assets.get<engine::AudioClip>("no_such_sound"));
