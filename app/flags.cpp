@@ -47,6 +47,8 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
             std::uint32_t n = 0;
             if (!value(v) || !to_number(v, n)) return {false, "--seed needs a whole number 0..4294967295"};
             f.seed = n;
+        } else if (a == "--analytics-dump") {
+            f.analytics_dump = true;
         } else if (a == "--validate") {
             f.validate = true;
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) f.validate_files.push_back(args[++i]);
@@ -60,7 +62,7 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
 void print_usage(std::ostream& out) {
     out << "usage: mendery [--headless] [--data-dir DIR] [--offline] [--scene N] [--script FILE] [--dump FILE]\n"
            "               [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
-           "               [--help] [--version]\n"
+           "               [--analytics-dump] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no sound device; frames advance by a fixed 1/60 s\n"
            "  --data-dir DIR     folder of the saved preferences (default: ~/.local/share/mendery)\n"
@@ -73,6 +75,7 @@ void print_usage(std::ostream& out) {
            "  --seed N           seed of the game's random numbers\n"
            "  --assets DIR       asset folder holding sprites/, scenes/ (and sounds/)\n"
            "  --validate [FILE]  check scene files (default: all of them) and exit; non-zero on a fault\n"
+           "  --analytics-dump   print the queued analytics calls of the data folder as JSON lines, oldest first\n"
            "  --help, --version\n";
 }
 

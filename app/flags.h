@@ -20,6 +20,7 @@ struct Flags {
     std::optional<std::uint32_t> seed;
     std::string assets;
     bool validate = false;
+    bool analytics_dump = false;
     std::vector<std::string> validate_files;
     bool help = false;
     bool version = false;

@@ -16,6 +16,8 @@
 #include "engine/store/preferences.h"
 #include "game/app/AppLinks.h"
 #include "game/game_types.h"
+#include "game/mask/LoadImageFromDisk.h"
+#include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/harness.h"
 #include "platform/sdl/runtime.h"
 #include "platform/sdl/script.h"
@@ -93,6 +95,9 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     engine::World& world = rt.world();
 
     sdk::install(world, {o.data_dir, paths.root / "config"});
+    // Images loaded from the data folder at run time decode through the same loader as the sprites.
+    game::LoadImageFromDisk::set_disk_access(
+        {o.data_dir, [](const fs::path& file, std::string&) { return platform::load_texture_file(file); }});
     game::install_links_loader(world.assets(), paths.root);
     rt.set_dump_section("analytics", [&world] { return sdk::analytics_log(world); });
     rt.set_dump_section("ads", [&world] { return sdk::ads_log(world); });
@@ -143,6 +148,10 @@ int main(int argc, char** argv) {
     if (flags.version) {
         std::cout << "mendery " << MENDERY_VERSION << "\n";
         return 0;
+    }
+    if (flags.analytics_dump) {
+        const fs::path data = flags.data_dir.empty() ? engine::default_data_dir() : fs::path(flags.data_dir);
+        return sdk::print_analytics_queue(data, std::cout, std::cerr);
     }
     engine::register_engine_types();
     game::register_game_types();

@@ -1,10 +1,18 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
-Texture::Texture(int width, int height, std::string name) : name_(std::move(name)) { resize(width, height); }
+std::uint64_t Texture::next_version() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+Texture::Texture(int width, int height, std::string name) : name_(std::move(name)), version_(next_version()) {
+    resize(width, height);
+}
 
 void Texture::resize(int width, int height) {
     width_ = std::max(width, 0);

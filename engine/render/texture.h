@@ -2,7 +2,8 @@
 // A texture: an RGBA8 pixel buffer in main memory plus what the backend needs to show it.
 // Rows run bottom-up: row 0 is v = 0, column 0 is u = 0. Pixel (x, y) starts at byte 4 * (x + y * width).
 // Writing into pixels() changes nothing on screen until apply(); the backend re-uploads a texture whose
-// version() it has not seen yet.
+// version() it has not seen yet. Versions are unique across all textures of the run, so a texture made
+// where a freed one lived is never taken for it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ class Texture {
 public:
     static constexpr std::string_view kAssetKind = "texture";
 
-    Texture() = default;
+    Texture() : version_(next_version()) {}
     // A transparent black texture of the given size (negative sizes count as 0).
     Texture(int width, int height, std::string name = {});
 
@@ -41,7 +42,7 @@ public:
 
     // Marks the buffer as changed: the backend uploads it before the next draw.
     void apply() {
-        ++version_;
+        version_ = next_version();
         ++upload_count_;
     }
     std::uint64_t version() const { return version_; }
@@ -56,10 +57,12 @@ public:
     void set_readable(bool r) { readable_ = r; }
 
 private:
+    static std::uint64_t next_version();
+
     std::string name_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
-    std::uint64_t version_ = 0;
+    std::uint64_t version_;
     std::uint64_t upload_count_ = 0;
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Clamp;
