@@ -8,6 +8,7 @@ namespace {
 struct LogState {
     Log::Sink sink;
     std::vector<LogLine> recent;
+    int muted = 0;
 };
 
 LogState& state() {
@@ -33,8 +34,9 @@ void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
     auto& s = state();
+    if (s.muted > 0) return;
+    LogLine line{level, std::string(text)};
     if (s.recent.size() >= kRecentMax) s.recent.erase(s.recent.begin(), s.recent.begin() + kRecentMax / 2);
     s.recent.push_back(line);
     if (s.sink) {
@@ -57,6 +59,9 @@ LogCapture::LogCapture() : previous_(state().sink) {
 }
 
 LogCapture::~LogCapture() { Log::set_sink(previous_); }
+
+LogMute::LogMute() { ++state().muted; }
+LogMute::~LogMute() { --state().muted; }
 
 bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
 

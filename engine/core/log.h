@@ -49,4 +49,14 @@ private:
     Log::Sink previous_;
 };
 
+// Drops every line written while it lives: for probing that is expected to fail (looking for an optional
+// font), so the failures reach neither stderr, nor captures, nor the recent lines of a dump.
+class LogMute {
+public:
+    LogMute();
+    ~LogMute();
+    LogMute(const LogMute&) = delete;
+    LogMute& operator=(const LogMute&) = delete;
+};
+
 }  // namespace engine

@@ -309,7 +309,7 @@ std::string MaxSdkManager::ResolveOverlayFont() {
         // The first of the usual system fonts that is installed; the engine's own font when none is.
         engine::AssetStore& assets = world().assets();
         if (assets.has_loader("font")) {
-            engine::LogCapture quiet;  // absent fonts are expected here
+            engine::LogMute quiet;  // absent fonts are expected here
             for (const char* name : kOverlayFonts)
                 if (assets.load("font", name)) {
                     cachedOverlayFont = name;
