@@ -65,6 +65,7 @@ TEST(FlowWalkthrough, FirstRunStoryOfferRewardCompletionAndNext) {
             EXPECT_TRUE(g.active("Overlay/SettingsPanel"));
             EXPECT_DOUBLE_EQ(g.world.clock().time(), game_clock) << "the game clock stood still";
             EXPECT_FALSE(g.active("SkipOffer/Box/No")) << "No waits for 3 s of game time";
+            EXPECT_EQ(g.world.time_scale(), 0.0f);
             EXPECT_EQ(g.ad_calls("ShowRewardedAd"), 0);
         } else if (at == "rewarded") {
             EXPECT_EQ(g.ad_calls("ShowRewardedAd"), 1);

@@ -1,0 +1,274 @@
+// The gameplay scene file itself, played through its own buttons: the level arrays share the level index,
+// the stand-in levels end the way every level ends, the skip offer and the reward panel work over the
+// levels and the settings panel, and the screens draw what they show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/flow/counter.h"
+#include "game/levels/PlaceholderLevel.h"
+#include "game/levels/phonescene.h"
+#include "gameplay_world.h"
+#include "platform/sdl/asset_loaders.h"
+
+namespace {
+
+using namespace gameplay_test;
+
+// The Overview's device order, with each stand-in's skip identifier (the phone is the real level).
+struct Level {
+    const char* panel;
+    const char* icon;
+    const char* skip;
+};
+const std::vector<Level> kLevels = {
+    {"Phone", "ui/icon_phone", "Phone"},          {"Laptop", "ui/icon_laptop", "Laptop"},
+    {"Television", "ui/icon_tv", "TV"},           {"Watch", "ui/icon_watch", "Watch"},
+    {"DslrCamera", "ui/icon_dslr", "DslrCamera"}, {"DroneCamera", "ui/icon_drone", ""},
+    {"GameConsole", "ui/icon_console", "GameConsole"}, {"Headphones", "ui/icon_headphones", "Headphone"},
+    {"Calculator", "ui/icon_calculator", "Calculator"}, {"Oven", "ui/icon_oven", "Oven"},
+};
+const int kCount = static_cast<int>(kLevels.size());
+
+std::string tile(int index) { return "Selection/UI/Levels/Level" + std::to_string(index + 1); }
+
+// The selection screen of a returning player with levels 0..last_open unlocked, after its opening.
+void open_selection(Game& g, int last_open) {
+    g.world.prefs().set_int("firsttime", 1);
+    for (int i = 1; i <= last_open; ++i) g.world.prefs().set_int("LevelS" + std::to_string(i), 1);
+    ASSERT_TRUE(g.open_gameplay());
+    g.harness.seconds(5);
+}
+
+// Starts a level through its tile, turning the page first when the tile is on the second one.
+void start_level(Game& g, int index) {
+    if (index >= 8) {
+        ASSERT_TRUE(g.harness.click(g.get("Selection/UI/Right")));
+        g.harness.seconds(0.2);
+    }
+    ASSERT_TRUE(g.harness.click(g.get(tile(index))));
+    g.harness.seconds(1.5);
+}
+
+TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
+    Game g;
+    open_selection(g, 0);
+    game::changescene& f = g.flow();
+    ASSERT_EQ(static_cast<int>(f.levels.size()), kCount);
+    EXPECT_EQ(f.levelButtons.size(), f.levels.size());
+    EXPECT_EQ(f.locks.size(), f.levels.size());
+    EXPECT_EQ(f.newsprites.size(), f.levels.size());
+    EXPECT_EQ(f.Levels1.size(), f.levels.size());
+    auto* pager = game::nextlevelscripts::instance.get();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_EQ(pager->buttons.size(), f.levels.size());
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kLevels[i].panel);
+        engine::GameObject* entry = f.levels[i].get();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(f.levelButtons[i].get(), entry->get_component<engine::Button>());
+        EXPECT_EQ(pager->buttons[i].get(), entry);
+        EXPECT_EQ(f.locks[i]->parent(), entry);
+        EXPECT_EQ(f.newsprites[i]->parent(), entry);
+        EXPECT_NE(f.newsprites[i]->get_component<engine::Animator>()->find_state("lockanimation"), nullptr);
+        auto* icon = g.get(tile(i) + "/Icon").get_component<engine::Image>();
+        ASSERT_TRUE(icon->sprite());
+        EXPECT_EQ(icon->sprite()->asset_name(), kLevels[i].icon);
+        EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].panel);
+        EXPECT_FALSE(f.Levels1[i]->active_self());
+        auto* stand_in = f.Levels1[i]->get_component<game::PlaceholderLevel>();
+        if (i == 0) {
+            EXPECT_EQ(stand_in, nullptr);
+            EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
+        } else {
+            ASSERT_NE(stand_in, nullptr);
+            EXPECT_EQ(stand_in->skipIdentifier, kLevels[i].skip);
+        }
+    }
+    EXPECT_EQ(f.level20.get(), f.Levels1[kCount - 1].get()) << "no Next after the last level";
+}
+
+TEST(GameplayScene, StagePanelsAreRealObjectsInsideTheirLevels) {
+    Game g;
+    open_selection(g, 0);
+    auto* c = game::counter::instance.get();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->panels.size(), 8u);
+    const game::changescene& f = g.flow();
+    // By index: 0-2 calculator, 3 DSLR camera, 4-5 game console, 6 phone, 7 oven.
+    const std::vector<int> level_of = {8, 8, 8, 4, 6, 6, 0, 9};
+    for (std::size_t i = 0; i < c->panels.size(); ++i) {
+        SCOPED_TRACE(i);
+        engine::GameObject* p = c->panels[i].get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->active_in_hierarchy()) << "no stage panel counts on the selection screen";
+        bool inside = false;
+        for (engine::GameObject* o = p; o && !inside; o = o->parent()) inside = o == f.Levels1[level_of[i]].get();
+        EXPECT_TRUE(inside) << p->path();
+    }
+    EXPECT_EQ(c->panels[6].get(), f.Levels1[0].get());
+}
+
+TEST(GameplayScene, EachTileStartsItsOwnLevelAndEveryStandInEndsLikeARealLevel) {
+    for (int i = 1; i < kCount; ++i) {
+        SCOPED_TRACE(kLevels[i].panel);
+        Game g;
+        open_selection(g, i);
+        start_level(g, i);
+        game::changescene& f = g.flow();
+        EXPECT_EQ(game::changescene::LevelSelectedValue, i);
+        for (int j = 0; j < kCount; ++j) EXPECT_EQ(f.Levels1[j]->active_self(), j == i) << j;
+        EXPECT_EQ(g.progressions("Level_" + std::to_string(i + 1), "Started"), 1);
+        // The skip offer runs while the successor is locked; the drone registers no context.
+        const bool last = i == kCount - 1;
+        EXPECT_EQ(f.skip_flow_active(), !last);
+        EXPECT_EQ(f.current_skip_identifier(), kLevels[i].skip);
+
+        const std::string panel = "Levels/" + std::string(kLevels[i].panel);
+        ASSERT_TRUE(g.harness.click(g.get(panel + "/UI/Repair")));
+        g.harness.frames(2);
+        EXPECT_TRUE(f.Levelcomplete->active_in_hierarchy());
+        EXPECT_FALSE(f.skip_flow_active());
+        EXPECT_FALSE(g.active("Hud/SkipButton"));
+        EXPECT_TRUE(g.get(panel + "/Effects/Complete").get_component<engine::ParticleSystem>()->is_alive());
+        EXPECT_EQ(g.pref("LevelS" + std::to_string(i + 1)), 1);
+        EXPECT_EQ(g.progressions("Level" + std::to_string(i + 1), "Completed"), 1);
+    }
+}
+
+TEST(GameplayScene, SkipOfferOpensOverTheSettingsPanelAndNoWaitsForTheGameClock) {
+    Game g;
+    open_selection(g, 0);
+    start_level(g, 0);
+    const double started = g.world.clock().real_time() - 1.5;
+    ASSERT_TRUE(g.harness.click(g.get("Hud/Settings")));
+    g.harness.frames(2);
+    EXPECT_EQ(g.world.time_scale(), 0.0f);
+    EXPECT_TRUE(game::MainMenu::settingPanelCheck);
+
+    engine::GameObject& popup = g.root("SkipOffer");
+    ASSERT_TRUE(g.harness.run_until([&] { return popup.active_self(); }, 61));
+    EXPECT_NEAR(g.world.clock().real_time() - started, 60.0, 0.05);
+    g.harness.seconds(10);
+    EXPECT_FALSE(g.active("SkipOffer/Box/No")) << "the game clock still stands";
+
+    // The paused game's settings panel stays on top; closing it lets the clock run again.
+    EXPECT_FALSE(g.harness.click(g.get("SkipOffer/Box/Yes"))) << "the offer waits under the settings panel";
+    EXPECT_EQ(g.ad_calls("ShowRewardedAd"), 0);
+    ASSERT_TRUE(g.harness.click(g.get("Overlay/SettingsPanel/Box/Close")));
+    EXPECT_EQ(g.world.time_scale(), 1.0f);
+    EXPECT_FALSE(game::MainMenu::settingPanelCheck);
+    g.harness.seconds(2.9);
+    EXPECT_FALSE(g.active("SkipOffer/Box/No"));
+    g.harness.seconds(0.2);
+    EXPECT_TRUE(g.active("SkipOffer/Box/No"));
+
+    // No: the offer comes back a full minute later.
+    ASSERT_TRUE(g.harness.click(g.get("SkipOffer/Box/No")));
+    const double declined = g.world.clock().real_time();
+    EXPECT_FALSE(popup.active_self());
+    EXPECT_TRUE(g.active("Hud/SkipButton"));
+    ASSERT_TRUE(g.harness.run_until([&] { return popup.active_self(); }, 61));
+    EXPECT_NEAR(g.world.clock().real_time() - declined, 60.0, 0.05);
+    EXPECT_EQ(g.ad_calls("ShowRewardedAd"), 0);
+}
+
+TEST(GameplayScene, RewardPanelOverTheLevelOfflineAndOnline) {
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        Game g(!online);
+        open_selection(g, 0);
+        start_level(g, 0);
+        engine::GameObject& panel = g.get("Rewards/RewardPanel");
+        engine::GameObject* home = panel.parent();
+        ASSERT_TRUE(g.harness.click(g.get("Hud/RewardButton")));
+        EXPECT_TRUE(panel.active_self());
+        EXPECT_TRUE(g.flow().reward_panel_visible());
+        ASSERT_NE(panel.parent(), home);
+        EXPECT_EQ(panel.parent()->name(), "RewardOverlayCanvas") << "lifted above everything else";
+        const std::string box = panel.parent()->name() + "/RewardPanel/Box/";
+
+        ASSERT_TRUE(g.harness.click(g.get(box + "Watch")));
+        if (!online) {
+            EXPECT_TRUE(g.root("NoInternet").active_self());
+            g.harness.seconds(2.1);
+            EXPECT_FALSE(g.root("NoInternet").active_self());
+            EXPECT_TRUE(panel.active_self()) << "nothing else changes offline";
+            ASSERT_TRUE(g.harness.click(g.get(box + "NoThanks")));
+            EXPECT_FALSE(panel.active_self());
+            EXPECT_EQ(panel.parent(), home) << "put back where it was";
+            EXPECT_TRUE(g.flow().skip_flow_active());
+            EXPECT_EQ(g.pref("LevelS1", 0), 0);
+        } else {
+            EXPECT_EQ(g.ad_calls("ShowRewardedAd"), 1);
+            ASSERT_TRUE(g.harness.run_until([&] { return g.pref("LevelS1", 0) == 1; }, 6));
+            EXPECT_EQ(g.ad_events("Reward", "LevelUnlock"), 1);
+            g.harness.frames(2);
+            EXPECT_TRUE(g.root("LevelComplete").active_self());
+            EXPECT_FALSE(panel.active_self());
+            EXPECT_FALSE(g.flow().skip_flow_active());
+        }
+    }
+}
+
+// Mean colour of a small square of the picture around a screen point (logical pixels, bottom-left origin).
+engine::Color32 colour_at(const engine::Texture& shot, const engine::World& w, engine::Vec2 p) {
+    const int cx = static_cast<int>(p.x * shot.width() / w.screen().width);
+    const int cy = static_cast<int>(p.y * shot.height() / w.screen().height);
+    int r = 0, gr = 0, b = 0, n = 0;
+    for (int y = cy - 3; y <= cy + 3; ++y)
+        for (int x = cx - 3; x <= cx + 3; ++x) {
+            const engine::Color32 c = shot.get_pixel(x, y);
+            r += c.r, gr += c.g, b += c.b, ++n;
+        }
+    return {static_cast<std::uint8_t>(r / n), static_cast<std::uint8_t>(gr / n), static_cast<std::uint8_t>(b / n), 255};
+}
+
+// The padlock's and the full star's yellows; not the grey empty star, the teal tiles or the icons.
+bool golden(engine::Color32 c) { return c.r > 200 && c.g > 130 && c.b + 50 < c.g; }
+
+// A screenshot of the frame as it is now, read back.
+std::shared_ptr<engine::Texture> picture(Game& g, const std::string& name) {
+    const fs::path file = g.harness.data_dir() / (name + ".png");
+    if (!g.harness.screenshot(file)) return nullptr;
+    return platform::load_texture_file(file);
+}
+
+TEST(GameplayScene, ScreensDrawTheLocksAndTheRevealedStars) {
+    Game g;
+    open_selection(g, 0);
+    const auto selection = picture(g, "selection");
+    ASSERT_TRUE(selection);
+    // A locked tile shows its padlock; the open one shows its icon there instead.
+    const auto padlock_drawn = [&](int index) {
+        const engine::Vec2 p = g.harness.screen_point(g.get(tile(index) + "/Lock/Padlock"));
+        const engine::Color32 c = colour_at(*selection, g.world, p);
+        return golden(c);
+    };
+    EXPECT_TRUE(padlock_drawn(1));
+    EXPECT_TRUE(padlock_drawn(7));
+    EXPECT_FALSE(padlock_drawn(0));
+
+    start_level(g, 0);
+    g.flow().Levelcomplete->set_active(true);
+    g.harness.frames(2);
+    const engine::Vec2 star = g.harness.screen_point(g.get("LevelComplete/Box/Stars/Star1"));
+    const auto start = picture(g, "complete_start");
+    // The big star has grown by 2 s; the interstitial covers the screen from 7 s.
+    g.harness.seconds(3);
+    const auto done = picture(g, "complete");
+    ASSERT_TRUE(start && done);
+    // The big star is an empty grey slot at first and golden once revealed.
+    EXPECT_FALSE(golden(colour_at(*start, g.world, star)));
+    const engine::Color32 after = colour_at(*done, g.world, star);
+    EXPECT_TRUE(golden(after)) << int(after.r) << "," << int(after.g) << "," << int(after.b);
+}
+
+}  // namespace
