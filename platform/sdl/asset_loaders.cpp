@@ -115,16 +115,16 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
             engine::Log::error("Clip \"" + name + "\": no file " + file.string());
             return nullptr;
         }
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec desc{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file.string().c_str(), &spec, &buf, &len)) {
+        if (!SDL_LoadWAV(file.string().c_str(), &desc, &buf, &len)) {
             engine::Log::error("Cannot read sound " + file.string() + ": " + sdl_error());
             return nullptr;
         }
         SDL_FreeWAV(buf);
-        const double frame_bytes = (SDL_AUDIO_BITSIZE(spec.format) / 8.0) * std::max<int>(1, spec.channels);
-        const float length = spec.freq > 0 ? static_cast<float>(len / frame_bytes / spec.freq) : 0.0f;
+        const double frame_bytes = (SDL_AUDIO_BITSIZE(desc.format) / 8.0) * std::max<int>(1, desc.channels);
+        const float length = desc.freq > 0 ? static_cast<float>(len / frame_bytes / desc.freq) : 0.0f;
         auto clip = std::make_shared<engine::AudioClip>(name, length);
         if (mixer) {
             if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))

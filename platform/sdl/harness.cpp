@@ -93,23 +93,23 @@ bool Harness::load_file(const std::string& file) {
     return world().load_scene_now(file);
 }
 
-GameObject* Harness::find(std::string_view spec, std::string* why) const {
+GameObject* Harness::find(std::string_view desc, std::string* why) const {
     engine::World& w = runtime_->world();
-    if (spec.find('/') != std::string_view::npos) {
-        GameObject* o = w.find_any(spec);
-        if (!o && why) *why = "no object at \"" + std::string(spec) + "\"";
+    if (desc.find('/') != std::string_view::npos) {
+        GameObject* o = w.find_any(desc);
+        if (!o && why) *why = "no object at \"" + std::string(desc) + "\"";
         return o;
     }
     std::vector<GameObject*> matches;
     for (GameObject* r : w.roots())
         walk(*r, [&](GameObject& o) {
-            if (o.name() == spec) matches.push_back(&o);
+            if (o.name() == desc) matches.push_back(&o);
         });
     if (matches.size() == 1) return matches.front();
     if (why) {
-        if (matches.empty()) *why = "no object named \"" + std::string(spec) + "\"";
+        if (matches.empty()) *why = "no object named \"" + std::string(desc) + "\"";
         else {
-            *why = std::to_string(matches.size()) + " objects are named \"" + std::string(spec) + "\" (";
+            *why = std::to_string(matches.size()) + " objects are named \"" + std::string(desc) + "\" (";
             for (std::size_t i = 0; i < matches.size() && i < 4; ++i) *why += (i ? ", " : "") + matches[i]->path();
             *why += matches.size() > 4 ? ", ...); give a path" : "); give a path";
         }
@@ -117,9 +117,9 @@ GameObject* Harness::find(std::string_view spec, std::string* why) const {
     return nullptr;
 }
 
-GameObject& Harness::get(std::string_view spec) const {
+GameObject& Harness::get(std::string_view desc) const {
     std::string why;
-    if (GameObject* o = find(spec, &why)) return *o;
+    if (GameObject* o = find(desc, &why)) return *o;
     throw std::runtime_error(why);
 }
 

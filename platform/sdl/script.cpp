@@ -83,8 +83,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
     const std::size_t args = w.size() - 1;
     auto usage = [&](const char* form) { return "usage: " + std::string(form); };
-    auto object = [&](const std::string& spec, std::string& err) -> engine::GameObject* {
-        engine::GameObject* o = harness_.find(spec, &err);
+    auto object = [&](const std::string& desc, std::string& err) -> engine::GameObject* {
+        engine::GameObject* o = harness_.find(desc, &err);
         return o;
     };
 

@@ -92,19 +92,19 @@ public:
         game::counter::instance.reset();
     }
 
-    game::QuorinMasking& add_mask(const MaskSpec& spec) {
-        auto& o = world.create_object(spec.name, spec.parent);
-        o.set_position(spec.position);
-        o.set_layer(spec.layer);
+    game::QuorinMasking& add_mask(const MaskSpec& desc) {
+        auto& o = world.create_object(desc.name, desc.parent);
+        o.set_position(desc.position);
+        o.set_layer(desc.layer);
         auto& mf = o.add_component<engine::MeshFilter>();
-        mf.mesh().size = spec.size;
+        mf.mesh().size = desc.size;
         auto& mr = o.add_component<engine::MeshRenderer>();
-        if (spec.image) mr.material().set_main_texture(spec.image);
-        if (spec.collider) o.add_component<engine::MeshCollider>();
+        if (desc.image) mr.material().set_main_texture(desc.image);
+        if (desc.collider) o.add_component<engine::MeshCollider>();
         auto& m = o.add_component<game::QuorinMasking>();
         m.paintLayerMask = 1 << kPaintLayer;
-        if (spec.setup) spec.setup(m);
-        if (spec.watcher) o.add_component<game::terynaam>();
+        if (desc.setup) desc.setup(m);
+        if (desc.watcher) o.add_component<game::terynaam>();
         return m;
     }
 

@@ -70,32 +70,32 @@ float envelopeAt(const Envelope& env, float t, float duration) {
     return level;
 }
 
-Buffer tone(const Tone& spec) {
-    Buffer out(samples(spec.duration));
+Buffer tone(const Tone& desc) {
+    Buffer out(samples(desc.duration));
     float phase = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
-        float f = glide(spec.freq, spec.freqEnd, t / spec.duration);
-        if (spec.vibratoHz > 0.0f) f *= 1.0f + spec.vibratoDepth * std::sin(kTwoPi * spec.vibratoHz * t);
-        out[i] = spec.gain * envelopeAt(spec.env, t, spec.duration) * oscillator(spec.wave, phase);
+        float f = glide(desc.freq, desc.freqEnd, t / desc.duration);
+        if (desc.vibratoHz > 0.0f) f *= 1.0f + desc.vibratoDepth * std::sin(kTwoPi * desc.vibratoHz * t);
+        out[i] = desc.gain * envelopeAt(desc.env, t, desc.duration) * oscillator(desc.wave, phase);
         phase += f / kSampleRate;
         phase -= std::floor(phase);
     }
     return out;
 }
 
-Buffer bell(const Bell& spec) {
-    Buffer out(samples(spec.duration));
-    const Envelope release{spec.attack, 0.0f, 0.01f};
-    for (const Partial& p : spec.partials) {
-        const float f = spec.freq * p.ratio;
+Buffer bell(const Bell& desc) {
+    Buffer out(samples(desc.duration));
+    const Envelope release{desc.attack, 0.0f, 0.01f};
+    for (const Partial& p : desc.partials) {
+        const float f = desc.freq * p.ratio;
         if (f >= kSampleRate * 0.45f) continue;  // would alias
         // Very high partials are tamed so bright chimes stay pleasant on small speakers.
         const float soften = 1.0f / (1.0f + (f / 8000.0f) * (f / 8000.0f));
         const float step = kTwoPi * f / kSampleRate;
         for (std::size_t i = 0; i < out.size(); ++i) {
             const float t = static_cast<float>(i) / kSampleRate;
-            out[i] += soften * spec.gain * p.gain * std::exp(-t / p.decay) * envelopeAt(release, t, spec.duration) *
+            out[i] += soften * desc.gain * p.gain * std::exp(-t / p.decay) * envelopeAt(release, t, desc.duration) *
                       std::sin(step * static_cast<float>(i));
         }
     }
@@ -116,22 +116,22 @@ Svf::Out Svf::process(float x, float cutoffHz, float q) {
     return {v2, v1, x - k * v1 - v2};
 }
 
-Buffer noiseBurst(const NoiseBurst& spec, Noise& noise) {
-    Buffer out(samples(spec.duration));
+Buffer noiseBurst(const NoiseBurst& desc, Noise& noise) {
+    Buffer out(samples(desc.duration));
     Svf band;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
         float x = noise.next();
-        if (spec.centre > 0.0f) {
-            const float fc = glide(spec.centre, spec.centreEnd, t / spec.duration);
-            x = band.process(x, fc, spec.q).band;
+        if (desc.centre > 0.0f) {
+            const float fc = glide(desc.centre, desc.centreEnd, t / desc.duration);
+            x = band.process(x, fc, desc.q).band;
         }
         out[i] = x;
     }
-    if (spec.lowCut > 0.0f) highpass(out, spec.lowCut);
-    if (spec.highCut > 0.0f) lowpass(out, spec.highCut);
+    if (desc.lowCut > 0.0f) highpass(out, desc.lowCut);
+    if (desc.highCut > 0.0f) lowpass(out, desc.highCut);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] *= spec.gain * envelopeAt(spec.env, static_cast<float>(i) / kSampleRate, spec.duration);
+        out[i] *= desc.gain * envelopeAt(desc.env, static_cast<float>(i) / kSampleRate, desc.duration);
     }
     return out;
 }

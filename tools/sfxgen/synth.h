@@ -46,7 +46,7 @@ struct Tone {
     float vibratoHz = 0.0f;
     float vibratoDepth = 0.0f;  // fraction of the frequency
 };
-Buffer tone(const Tone& spec);
+Buffer tone(const Tone& desc);
 
 // Decaying sine partials at fixed ratios: metal, glass, chimes and marimba bars.
 struct Partial {
@@ -61,7 +61,7 @@ struct Bell {
     float attack = 0.001f;
     float gain = 1.0f;
 };
-Buffer bell(const Bell& spec);
+Buffer bell(const Bell& desc);
 
 // Filtered noise. With a centre frequency it is band-passed (optionally sweeping), otherwise
 // it is shaped by the low/high cut-offs.
@@ -75,7 +75,7 @@ struct NoiseBurst {
     float q = 1.0f;
     float gain = 1.0f;
 };
-Buffer noiseBurst(const NoiseBurst& spec, Noise& noise);
+Buffer noiseBurst(const NoiseBurst& desc, Noise& noise);
 
 // Topology-preserving state-variable filter; stable under fast cut-off changes (sweeps).
 class Svf {
