@@ -240,6 +240,18 @@ void ListRenderer::drop_unused() {
     }
 }
 
+// Geometry is batched per texture: a new texture flushes what was gathered for the previous one.
+void ListRenderer::use_batch_texture(SDL_Texture* sdl) {
+    if (sdl != batch_texture_) {
+        flush();
+        batch_texture_ = sdl;
+    }
+    if (sdl) {
+        SDL_SetTextureColorMod(sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdl, 255);
+    }
+}
+
 void ListRenderer::draw(const engine::RenderList& list) {
     stats_ = {};
     ++frame_;
@@ -258,15 +270,7 @@ void ListRenderer::draw(const engine::RenderList& list) {
             Cached* tex = texture_for(q->texture, q->texture_version);
             if (q->texture && !tex) continue;
             if (draw_upright(*q, tex)) continue;
-            SDL_Texture* sdl = tex ? tex->texture : nullptr;
-            if (sdl != batch_texture_) {
-                flush();
-                batch_texture_ = sdl;
-            }
-            if (sdl) {
-                SDL_SetTextureColorMod(sdl, 255, 255, 255);
-                SDL_SetTextureAlphaMod(sdl, 255);
-            }
+            use_batch_texture(tex ? tex->texture : nullptr);
             const int base = static_cast<int>(vertices_.size());
             const SDL_Color c = to_sdl(q->color);
             for (int i = 0; i < 4; ++i) add_vertex(q->pos[i], q->uv[i], c);
@@ -275,15 +279,7 @@ void ListRenderer::draw(const engine::RenderList& list) {
             if (f->count < 3 || f->first + f->count > list.fan_positions.size()) continue;
             Cached* tex = texture_for(f->texture, f->texture_version);
             if (f->texture && !tex) continue;
-            SDL_Texture* sdl = tex ? tex->texture : nullptr;
-            if (sdl != batch_texture_) {
-                flush();
-                batch_texture_ = sdl;
-            }
-            if (sdl) {
-                SDL_SetTextureColorMod(sdl, 255, 255, 255);
-                SDL_SetTextureAlphaMod(sdl, 255);
-            }
+            use_batch_texture(tex ? tex->texture : nullptr);
             const int base = static_cast<int>(vertices_.size());
             const SDL_Color c = to_sdl(f->color);
             for (std::uint32_t i = 0; i < f->count; ++i) {

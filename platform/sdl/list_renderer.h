@@ -58,6 +58,7 @@ private:
     using ScaledKey = std::tuple<const engine::Texture*, int, int, int, int, int, int, std::uint32_t>;
 
     Cached* texture_for(const engine::Texture* t, std::uint64_t version);
+    void use_batch_texture(SDL_Texture* sdl);
     SDL_Texture* scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint);
     bool draw_upright(const engine::QuadItem& q, Cached* tex);
     void add_vertex(engine::Vec2 pos, engine::Vec2 uv, SDL_Color c);
