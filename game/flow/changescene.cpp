@@ -160,16 +160,7 @@ void changescene::start() {
     prefs.set_int(level_key(0), 1);
     if (ValueForAnima >= 0 && ValueForAnima < static_cast<int>(newsprites.size()))
         set_active(newsprites[ValueForAnima], false);
-    for (int i = 0; i < level_count(); ++i) {
-        if (i < static_cast<int>(locks.size())) set_active(locks[i], true);
-        set_button_interactable(levels[i], false);
-    }
-    for (int i = 0; i < level_count(); ++i)
-        if (prefs.get_int(level_key(i), 0) == 1) {
-            if (i < static_cast<int>(locks.size())) set_active(locks[i], false);
-            set_button_interactable(levels[i], true);
-            ValueForAnima = i;
-        }
+    if (const int highest = apply_level_locks(); highest >= 0) ValueForAnima = highest;
     if (ValueForAnima >= 0 && ValueForAnima < static_cast<int>(newsprites.size()))
         set_active(newsprites[ValueForAnima], true);
     ClearSkipState();
@@ -315,17 +306,24 @@ void changescene::checklevel() {
 void changescene::checklevelEnd() { checklevel(); }
 
 void changescene::Succesfunction() {
+    world().prefs().set_int(level_key(0), 1);
+    apply_level_locks();
+}
+
+int changescene::apply_level_locks() {
     auto& prefs = world().prefs();
-    prefs.set_int(level_key(0), 1);
     for (int i = 0; i < level_count(); ++i) {
         if (i < static_cast<int>(locks.size())) set_active(locks[i], true);
         set_button_interactable(levels[i], false);
     }
+    int highest = -1;
     for (int i = 0; i < level_count(); ++i)
         if (prefs.get_int(level_key(i), 0) == 1) {
             if (i < static_cast<int>(locks.size())) set_active(locks[i], false);
             set_button_interactable(levels[i], true);
+            highest = i;
         }
+    return highest;
 }
 
 void changescene::secondlevelok() {

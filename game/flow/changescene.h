@@ -136,6 +136,8 @@ private:
     void skip_log(const std::string& text) const;
     void request_reward(const std::string& placement);
     void hide_reward_panel();
+    // Every lock shown, then hidden for each level whose "LevelS" key is 1; the highest such index, or -1.
+    int apply_level_locks();
     void show_page_of_level_side();
     void advance_complete_levels();
     void set_button_interactable(const engine::Ref<engine::GameObject>& entry, bool on);
