@@ -246,6 +246,22 @@ TEST(PhoneSteps, TheEighthTrayPieceTriggersTheTraysExitAfterItLanded) {
     for (int i = 0; i < 9; ++i) EXPECT_TRUE(s.collider_on(PhoneStage::slot(i))) << PhoneStage::slot(i);
 }
 
+// The tray step's hint is the only one the script never switches on: it shows with the board and goes at
+// the first piece, so the player is pointed at the tray while it waits.
+TEST(PhoneSteps, TheTrayHintShowsWithTheBoardUntilTheFirstPiece) {
+    PhoneStage s;
+    s.open_glass();
+    s.fit_battery();
+    s.clean_all();
+    s.replace_camera();
+    engine::GameObject* arrow = game::indications::instance->Indications.at(38).get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->active_in_hierarchy()) << "the board is open and the tray waits: nothing points at it";
+    s.carry(PhoneStage::piece(0), "Phone/Tools/Tray");
+    EXPECT_EQ(s.count(), 6);
+    EXPECT_FALSE(arrow->active_in_hierarchy());
+}
+
 // A part dropped on the wrong slot is not taken: it goes back and can be picked up again.
 TEST(PhoneSteps, AWrongDropSnapsBack) {
     PhoneStage s;
