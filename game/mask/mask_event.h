@@ -29,17 +29,22 @@ public:
     bool empty() const { return handlers_.empty(); }
     std::size_t size() const { return handlers_.size(); }
 
-    // Every handler subscribed when the event is raised runs, even if one of them changes the list.
+    // Every handler subscribed when the event is raised runs, even if one of them changes the list. A handler
+    // may raise the event again (a handler that rubs its own mask reaches the next scan): the inner raise
+    // works on its own snapshot, so the outer one's is never cleared under it.
     void raise(Args... args) {
-        raising_.assign(handlers_.begin(), handlers_.end());
-        for (auto& h : raising_)
+        std::vector<Handler> snapshot;
+        snapshot.swap(spare_);
+        snapshot.assign(handlers_.begin(), handlers_.end());
+        for (auto& h : snapshot)
             if (h.call) h.call(args...);
-        raising_.clear();
+        snapshot.clear();
+        if (snapshot.capacity() > spare_.capacity()) spare_.swap(snapshot);
     }
 
 private:
     std::vector<Handler> handlers_;
-    std::vector<Handler> raising_;  // kept so that raising allocates only the first time
+    std::vector<Handler> spare_;  // the snapshot's buffer between raises, so raising allocates only the first time
 };
 
 }  // namespace game

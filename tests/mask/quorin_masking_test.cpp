@@ -489,6 +489,39 @@ TEST(MaskCoverage, ACompletedMaskKeepsReportingButNeverCompletesAgain) {
     EXPECT_EQ(mw.registry->phonecount, 1);
 }
 
+TEST(MaskCoverage, AListenerThatRubsItsOwnMaskIntoTheNextScanLeavesEveryListenerIntact) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = mask_test::dirt(64, 64);
+        s.setup = [](QuorinMasking& q) {
+            q.Complete = 100;
+            q.SetBrushSize(2);  // interval 0: every point of a line is a stamp
+        };
+        m = &w.add_mask(s);
+    });
+    // The first report makes the first listener draw a line of 40 stamps, so the scan runs again inside it.
+    int rubbed = 0;
+    m->OnPrecentageAlphaChange.add({&rubbed, "rub", [&](float) {
+                                        if (rubbed++ == 0) m->DrawLine(10, 32, 49, 32);
+                                    }});
+    // A listener that owns what it captures, as a bound component handler does.
+    auto record = std::make_shared<std::vector<float>>();
+    m->OnPrecentageAlphaChange.add({record.get(), "record", [record](float p) { record->push_back(p); }});
+    const std::vector<float>& seen = *record;
+    stamp_outside(*m, 30);
+    EXPECT_EQ(rubbed, 2);
+    // The inner scan reports first; the outer one then goes on with its own value.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GT(seen[0], -100.0f);
+    EXPECT_FLOAT_EQ(seen[1], -100.0f);
+    EXPECT_EQ(alpha_at(*m, 30, 32), 0);
+    stamp_outside(*m, 30);
+    EXPECT_EQ(rubbed, 3);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_GT(seen[2], seen[0]);  // the line's last ten stamps came after the inner scan
+}
+
 TEST(MaskCoverage, ADisabledTerynaamLeavesTheMaskPaintedButNeverComplete) {
     QuorinMasking* m = nullptr;
     MaskWorld mw([&](MaskWorld& w) {
