@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics.h"
 #include "game/app/MainMenu.h"
 
 namespace game {
@@ -45,17 +46,32 @@ void BrushScript::start() {
 // A hidden tool raises no trigger exit, so leaving the board that way has to pause the loop here.
 void BrushScript::on_disable() {
     isInsideBoard = false;
+    boards_.clear();
     if (isMoving) StopSound();
 }
 
 void BrushScript::on_trigger_enter(engine::Collider2D& other) {
-    if (other.object().compare_tag(objectTag)) isInsideBoard = true;
+    if (!other.object().compare_tag(objectTag)) return;
+    isInsideBoard = true;
+    boards_.push_back(other.ref_as<engine::Collider2D>());
 }
 
 void BrushScript::on_trigger_exit(engine::Collider2D& other) {
     if (!other.object().compare_tag(objectTag)) return;
+    std::erase_if(boards_, [&](const auto& b) { return b.get() == &other; });
     isInsideBoard = false;
     StopSound();
+}
+
+// A contact that ends because either collider was switched off (a tool let go or consumed, a board put
+// away) raises no exit; without this the loop would go on playing wherever the tool moves next.
+bool BrushScript::touching_a_board() {
+    const auto own = object().get_components<engine::Collider2D>();
+    const auto& physics = world().physics();
+    std::erase_if(boards_, [&](const auto& b) {
+        return !b || std::none_of(own.begin(), own.end(), [&](auto* c) { return physics.in_contact(*c, *b); });
+    });
+    return !boards_.empty();
 }
 
 bool BrushScript::moved_since_window() const {
@@ -63,6 +79,10 @@ bool BrushScript::moved_since_window() const {
 }
 
 void BrushScript::update() {
+    if (isInsideBoard && !touching_a_board()) {
+        isInsideBoard = false;
+        StopSound();
+    }
     if (!isInsideBoard && isMoving) start_routine(StopLoopingSound());
     if (moved_since_window() && !isMoving && isInsideBoard) {
         PlayLoop(cleaningSound);

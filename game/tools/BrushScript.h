@@ -3,6 +3,7 @@
 // pauses as soon as it stands still, is louder low on the board, fades out when it leaves.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -51,8 +52,12 @@ public:
 
 private:
     bool moved_since_window() const;
+    bool touching_a_board();
     float volume() const;
     void set_volume(float v);
+
+    // Boards entered and not yet left, to notice a contact that ends without an exit.
+    std::vector<engine::Ref<engine::Collider2D>> boards_;
 };
 
 }  // namespace game

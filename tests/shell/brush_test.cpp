@@ -200,3 +200,36 @@ TEST(BrushScript, MenuStartingInTheSameFrameStillLendsItsSource) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cloth let go over a board switches its collider off on the way home, and the engine raises no exit for a
+// contact that ends that way; the brush must still count as off the board, or the loop plays wherever the
+// cloth is moved next.
+TEST(BrushScript, LettingGoOverABoardLeavesIt) {
+    for (bool translate : {true, false}) {
+        SCOPED_TRACE(translate);
+        BrushScene s;
+        s.brush->object().get_component<game::Itemdrag>()->isTranslate = translate;
+        s.shell.press(kBrushHome);
+        s.rub(kBrushHome, {0, 0, 0}, 6);
+        ASSERT_TRUE(s.loop().is_playing());
+        s.shell.release();  // over the board
+        s.shell.frames(2);
+        EXPECT_FALSE(s.brush->isInsideBoard);
+        EXPECT_FALSE(s.loop().is_playing()) << "still looping after the cloth was let go";
+        s.shell.seconds(1);
+
+        // Picked up again at home and moved beside the board: silent.
+        s.shell.press(kBrushHome);
+        s.rub(kBrushHome, {6, 6, 0}, 6);
+        EXPECT_FALSE(s.loop().is_playing()) << "the loop plays off the board";
+
+        // And back on the board it plays again.
+        s.rub({6, 6, 0}, {0, 0, 0}, 6);
+        EXPECT_TRUE(s.brush->isInsideBoard);
+        EXPECT_TRUE(s.loop().is_playing());
+    }
+}
+
+}  // namespace
