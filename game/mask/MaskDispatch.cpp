@@ -52,7 +52,9 @@ void MaskDispatch::run() {
         }
         if (!panel->active_in_hierarchy()) continue;
         c->*info.field += 1;
-        const auto& hook = hooks()[static_cast<std::size_t>(info.row)];
+        // A copy: the hook may hand its row to another controller (a stage it shows registers on enable),
+        // which would otherwise destroy the running hook under it.
+        const std::function<void()> hook = hooks()[static_cast<std::size_t>(info.row)];
         if (hook)
             hook();
         else

@@ -609,6 +609,48 @@ TEST(MaskDispatch, APanelUnderAnInactiveParentDoesNotCountAndAStageShownByAHookW
     EXPECT_EQ(mw.registry->maskcount, 1);
 }
 
+// A level controller copy that takes the phone's row when its stage is shown.
+int g_row_taker_calls = 0;
+class RowTaker : public engine::Component {
+public:
+    void on_enable() override {
+        game::MaskDispatch::set_hook(game::MaskDispatch::Row::Phone, [] { ++g_row_taker_calls; });
+    }
+};
+
+TEST(MaskDispatch, AHookWhoseStageHandsTheRowToAnotherControllerFinishesOnItsOwnState) {
+    QuorinMasking *first = nullptr, *second = nullptr;
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec a;
+            a.image = mask_test::dirt(16, 16, 1.0f);
+            first = &w.add_mask(a);
+            MaskSpec b = a;
+            b.name = "Second";
+            b.position = {3, 0, 0};
+            second = &w.add_mask(b);
+        },
+        {false, false, false, false, false, false, true, false});
+    g_row_taker_calls = 0;
+    auto& next = mw.world.create_object("NextStage");
+    next.set_active(false);
+    next.add_component<RowTaker>();
+    // The hook owns what it captures, as a level's bound operation does.
+    auto calls = std::make_shared<std::vector<std::string>>();
+    game::MaskDispatch::set_hook(game::MaskDispatch::Row::Phone, [calls, stage = next.ref()] {
+        if (stage) stage->set_active(true);  // its controller registers itself for the row
+        calls->push_back("phone=" + std::to_string(game::counter::instance.get()->phonecount));
+    });
+    stamp_outside(*first, 30);
+    EXPECT_EQ(*calls, std::vector<std::string>{"phone=1"});
+    EXPECT_EQ(g_row_taker_calls, 0);
+    // The next mask reaches the controller that took the row.
+    stamp_outside(*second, 30);
+    EXPECT_EQ(calls->size(), 1u);
+    EXPECT_EQ(g_row_taker_calls, 1);
+    EXPECT_EQ(mw.registry->phonecount, 2);
+}
+
 // ---- two masks, one ray ----
 
 TEST(MaskRay, TwoMasksUnderOneRayBothPaintAtTheNearestHit) {
