@@ -206,7 +206,8 @@ void changescene::sceneselectbutton(int levelss) {
 void changescene::checkallafteranimationinstart() {
     auto& prefs = world().prefs();
     currentLevelsIndex = prefs.get_int("CompleteLevels", 0);
-    if (currentLevelsIndex >= level_count()) currentLevelsIndex = 0;
+    // A damaged save can hold a negative index; it would roll on to a negative slot of `levels`.
+    if (currentLevelsIndex < 0 || currentLevelsIndex >= level_count()) currentLevelsIndex = 0;
     unlockindex = prefs.get_int("unlock", 1);
     for (int i = 0; i < static_cast<int>(locks.size()); ++i) set_active(locks[i], i >= unlockindex);
     for (int i = 0; i < static_cast<int>(levelButtons.size()); ++i)

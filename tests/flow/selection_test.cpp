@@ -99,6 +99,21 @@ TEST(Selection, NextAndHomeAdvanceUnlockFromTheFrontierOnly) {
         }
 }
 
+// The stored rolling index as the lock display reads it back, then one exit rolls it on.
+TEST(Selection, CompleteLevelsOutOfRangeStartsAgainAtTheFirstLevel) {
+    struct Case {
+        int stored, after;
+    };
+    for (const Case c : {Case{3, 4}, Case{kLevels - 1, 0}, Case{kLevels, 1}, Case{-5, 1}, Case{-1, 1}})
+        for (bool home : {false, true}) {
+            FlowWorld f({{"firsttime", 1}, {"CompleteLevels", c.stored}});
+            f.flow().checkallafteranimationinstart();
+            home ? f.flow().Homebutton() : f.flow().next();
+            ASSERT_EQ(f.pref("CompleteLevels"), c.after) << c.stored << (home ? " home" : " next");
+            EXPECT_TRUE(f.find("Selection/Button" + std::to_string(c.after)).active_self()) << c.stored;
+        }
+}
+
 TEST(Selection, HomeTurnsThePageAtNineAndSeventeen) {
     for (int unlock : {8, 16, 9}) {
         FlowWorld f({{"firsttime", 1}, {"unlock", unlock}, {"SelectedLevel", unlock - 1}}, 20);
