@@ -251,7 +251,7 @@ void QuorinMasking::read_clearing_image(const engine::Texture& source) {
                            "' is not CPU-readable; the mask starts from a blank image");
     } else {
         const auto& src = source.pixels();
-        std::memcpy(px.data(), src.data(), std::min(src.size(), px.size()));
+        std::copy_n(src.begin(), std::min(src.size(), px.size()), px.begin());
     }
     drawingTexture_->apply();
     canvas_.attach(px, texWidth_, texHeight_);

@@ -379,7 +379,7 @@ void MaskCanvas::restore_clear_image() {
         fill({255, 255, 255, 255});
         return;
     }
-    std::memcpy(pixels_.data(), clear_.data(), clear_.size());
+    std::copy(clear_.begin(), clear_.end(), pixels_.begin());
     transparent_ = clear_transparent_;
 }
 

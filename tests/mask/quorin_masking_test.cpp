@@ -20,6 +20,7 @@ using mask_test::MaskSpec;
 using mask_test::MaskWorld;
 
 int transparent(const QuorinMasking& m) { return static_cast<int>(game::count_transparent(m.pixels())); }
+void stamp_outside(QuorinMasking& m, int n);
 
 // ---- set-up ----
 
@@ -103,6 +104,28 @@ TEST(MaskSetup, RestoreStyleStartsFullyTransparentAndNoImageStartsOpaqueWhite) {
     EXPECT_EQ(restore->pixels()[0], 120);  // colours kept
     EXPECT_EQ(transparent(*blank), 0);
     EXPECT_EQ(blank->pixels()[5], 255);
+}
+
+TEST(MaskSetup, AnEmptyClearingImageGivesAnEmptyCanvasUntilARealImageArrives) {
+    QuorinMasking* m = nullptr;
+    MaskWorld mw([&](MaskWorld& w) {
+        MaskSpec s;
+        s.image = std::make_shared<engine::Texture>(0, 0, "empty");
+        m = &w.add_mask(s);
+    });
+    EXPECT_EQ(m->texWidth(), 0);
+    EXPECT_TRUE(m->pixels().empty());
+    mw.press(mw.texel(100, 100));
+    mw.drag(mw.texel(140, 100));
+    mw.release();
+    stamp_outside(*m, 30);
+    m->ClearImage();
+    m->ClearImageWithAlphaZero();
+    EXPECT_FALSE(m->completed);  // nothing to measure: the coverage of no pixels is not a number
+    m->SetCanvasImage(mask_test::dirt(8, 8));
+    EXPECT_EQ(m->texWidth(), 8);
+    m->DrawCircle(4, 4);
+    EXPECT_EQ(alpha_at(*m, 4, 4), 0);
 }
 
 TEST(MaskSetup, AWellMadeMaskOnlyWarnsAboutJoinedStrokes) {
