@@ -42,7 +42,12 @@ int isqrt(std::int64_t v) {
     return static_cast<int>(s);
 }
 
-inline bool is_plain_disc(const DiscShape& s) { return s.r > 0 && s == DiscShape::of_radius(s.r); }
+// Past this radius 4r² no longer fits an int; such a shape cannot be one set-up computed.
+constexpr int kLargestDiscRadius = 23170;
+
+inline bool is_plain_disc(const DiscShape& s) {
+    return s.r > 0 && s.r <= kLargestDiscRadius && s == DiscShape::of_radius(s.r);
+}
 
 std::uint8_t blend_alpha(std::uint8_t a, std::uint8_t target, float t) {
     const float v = static_cast<float>(a) + t * static_cast<float>(int(target) - int(a));

@@ -122,6 +122,19 @@ TEST(DiscStamp, AShapeWhoseValuesDisagreeStampsWhatTheValuesSay) {
     EXPECT_EQ(cv.alpha(50, 50 - 22), 255);
 }
 
+TEST(DiscStamp, ARadiusSetFarPastAnyBrushPaintsNothingAndDoesNotOverflow) {
+    // A level that writes a huge radius without SetBrushSize keeps set-up's square of 48 x 48 cells, all of
+    // them now far from the centre.
+    for (int r : {23171, 2000000, 2147483647}) {
+        Canvas cv(50, 50);
+        const DiscShape stale{r, 48, 576, 2304};
+        cv.c.stamp_disc(25, 25, stale, 0);
+        cv.c.erase_with_image(25, 25, stale);
+        EXPECT_EQ(cv.c.transparent_count(), 0) << r;
+        EXPECT_EQ(cv.c.full_scan_transparent(), 0) << r;
+    }
+}
+
 TEST(DiscStamp, RestoreStyleBringsBackTheClearingAlphaOnly) {
     Canvas cv(40, 40);
     std::vector<std::uint8_t> clear = cv.buf;
