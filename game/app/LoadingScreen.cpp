@@ -61,7 +61,8 @@ void LoadingScreen::on_enable() {
     } else {
         engine::Log::error("LoadingScreen: fillBar is not set");
     }
-    if (adCounter % 2 == 1) showAd = true;
+    // Decided afresh for each showing: a screen enabled again must not keep the last showing's ad notice.
+    showAd = adCounter % 2 == 1;
     ++adCounter;
 }
 

@@ -100,6 +100,23 @@ TEST(LoadingScreen, LabelShowsTruncatedPercentOrTheAdNotice) {
     }
 }
 
+TEST(LoadingScreen, EachShowingOfTheSameScreenDecidesItsAdNoticeAgain) {
+    MenuWorld w(1);
+    w.world.load_scene("0.LoadingScene");
+    w.frames(2);
+    GameObject& screen_obj = w.find("LoadingScreen");
+    auto& screen = w.get<game::LoadingScreen>("LoadingScreen");
+    // Showings 1, 2, 3, 4 of one screen object: only the even ones announce an ad.
+    for (bool expected : {false, true, false, true}) {
+        SCOPED_TRACE("showing " + std::to_string(game::LoadingScreen::ad_counter()));
+        EXPECT_EQ(screen.show_ad(), expected);
+        screen_obj.set_active(false);
+        w.frames(1);
+        screen_obj.set_active(true);
+        w.frames(1);
+    }
+}
+
 TEST(LoadingScreen, FullBarShowsTheNextButtonWhichOpensTheNamedScene) {
     for (bool second : {false, true}) {
         MenuWorld w(1);
