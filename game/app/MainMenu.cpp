@@ -162,11 +162,14 @@ void MainMenu::SettingBtnClicked() {
     set_active(settingPanel, true);
     if (box) {
         engine::World* w = &world();
-        // The clock stops once the box is fully open.
+        // The clock stops once the box is fully open, unless the panel was closed before that (a back
+        // key in the same frame): the menu would otherwise stay frozen with no panel to close.
         world()
             .tweens()
             .scale(*box, {kSettingsBoxScale, kSettingsBoxScale, 0}, 0)
-            .on_complete([w] { w->set_time_scale(0); });
+            .on_complete([w] {
+                if (settingPanelCheck) w->set_time_scale(0);
+            });
     } else {
         world().set_time_scale(0);
     }

@@ -90,6 +90,28 @@ TEST(SettingsPanel, HomeLeavesThroughTheLoadingSceneWithTheActiveFlagStillSet) {
     EXPECT_TRUE(w.find("Canvas/ExitPanel").active_self());
 }
 
+TEST(SettingsPanel, ClosedInTheFrameItOpenedLeavesTheClockRunning) {
+    OpenMenu w;
+    // The settings button's release and the back key arrive in the same frame: the panel opens on the
+    // release and the back key closes it before the box's opening tween has finished.
+    auto& rt = w.get<engine::RectTransform>("Canvas/Settings");
+    const engine::Rect r = rt.screen_rect();
+    w.world.input().feed_pointer_move({r.x + r.w / 2, r.y + r.h / 2});
+    w.world.input().feed_pointer_button(true);
+    w.world.step(kFrame);
+    w.world.input().feed_pointer_button(false);
+    w.world.input().feed_key(engine::Key::Escape, true);
+    w.world.step(kFrame);
+    w.world.input().feed_key(engine::Key::Escape, false);
+    w.frames(2);
+    EXPECT_TRUE(w.settings_closed());
+
+    // The menu still works: Play leaves for the loading scene after its short delay.
+    w.click("Canvas/Play");
+    w.frames(30);
+    EXPECT_EQ(w.scene(), "Loading");
+}
+
 TEST(BackKey, OpensAndClosesTheExitPanelOnlyInTheMenuAndNotOverThePrivacyNotice) {
     struct Case {
         const char* what;
