@@ -74,7 +74,10 @@ void SettingController::SettingBtnClicked() {
     };
     auto* panel = settingPanel.get();
     if (engine::GameObject* box = panel ? panel->child(0) : nullptr)
-        world().tweens().scale_y(*box, kBoxScale, kOpenSeconds).on_complete(pause);
+        // A panel closed while its box was still opening must not pause the game behind it.
+        world().tweens().scale_y(*box, kBoxScale, kOpenSeconds).on_complete([pause, shown = settingPanel] {
+            if (shown && shown->active_self()) pause();
+        });
     else
         pause();
 }

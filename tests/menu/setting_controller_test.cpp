@@ -53,6 +53,18 @@ TEST(SettingController, OpeningPausesClockAndAudioOnceTheBoxIsOpenClosingResumes
     EXPECT_FALSE(w.find("Settings/Panel").active_self());
 }
 
+TEST(SettingController, ClosedWhileTheBoxIsStillOpeningStaysUnpaused) {
+    ControllerMenu w;
+    w.sc->SettingBtnClicked();
+    w.frames(2);  // the box needs 0.1 s to open
+    w.sc->ClosePanels();
+    w.until(w.world.clock().real_time() + SettingController::kOpenSeconds + 0.1);
+    EXPECT_FALSE(SettingController::isActivePanel);
+    EXPECT_EQ(w.world.time_scale(), 1.0f);
+    EXPECT_FALSE(w.world.audio().paused());
+    EXPECT_FALSE(w.find("Settings/Panel").active_self());
+}
+
 TEST(SettingController, SoundSwitchDrivesTheListenerAndStoresNothing) {
     ControllerMenu w;
     EXPECT_EQ(w.sc->soundBtn->sprite(), w.on);
