@@ -46,7 +46,19 @@ engine::Button* button_of(const engine::Ref<engine::GameObject>& o) {
     return p ? p->get_component<engine::Button>() : nullptr;
 }
 
-void play(std::string_view sound) { AudioManager::instance->Play(sound); }
+void play(std::string_view sound) {
+    if (auto* audio = AudioManager::instance.get())
+        audio->Play(sound);
+    else
+        engine::Log::error("No sound manager: \"" + std::string(sound) + "\" not played");
+}
+
+// The scenes always bring the wrapper; a scene that lacks it loses its events instead of crashing.
+ByteBrewAnalytics* analytics_wrapper() {
+    auto* a = ByteBrewAnalytics::instance.get();
+    if (!a) engine::Log::error("No analytics wrapper: level event not reported");
+    return a;
+}
 
 std::string one_decimal(float v) {
     char buf[32];
@@ -195,7 +207,7 @@ void changescene::set_button_interactable(const engine::Ref<engine::GameObject>&
 void changescene::sceneselectbutton(int levelss) {
     LevelSelectedValue = levelss;
     play("leveltap");
-    ByteBrewAnalytics::instance->LevelStarted("Level_" + std::to_string(levelss + 1));
+    if (auto* analytics = analytics_wrapper()) analytics->LevelStarted("Level_" + std::to_string(levelss + 1));
     set_active(Loading, true);
     set_active(selectionpanel, false);
     for (int i = 0; i < static_cast<int>(Levels1.size()); ++i) set_active(Levels1[i], i == levelss);
@@ -349,7 +361,7 @@ bool changescene::IsNextLevelLocked(int i) const {
 void changescene::LevelCompleteFun() {
     const int n = LevelSelectedValue + 1;
     world().prefs().set_int(level_key(n), 1);
-    ByteBrewAnalytics::instance->LevelCompleted("Level" + std::to_string(n));
+    if (auto* analytics = analytics_wrapper()) analytics->LevelCompleted("Level" + std::to_string(n));
     if (MobAdsNetwork::HasInstance())
         start_routine(interstitial_after_delay("Level" + std::to_string(n) + "_Complete"));
     SetSkipButtonVisible(false);

@@ -39,7 +39,9 @@ struct FakeLevel : engine::Component {
 
 class FlowWorld : public ads_test::AdsWorld {
 public:
-    explicit FlowWorld(std::vector<std::pair<std::string, int>> prefs = {}, int buttons = kLevels) {
+    explicit FlowWorld(std::vector<std::pair<std::string, int>> prefs = {}, int buttons = kLevels,
+                       ads_test::Parts parts = {})
+        : AdsWorld(parts) {
         auto& w = world;
         for (auto& [k, v] : prefs) w.prefs().set_int(k, v);
         w.begin_construction();

@@ -1,6 +1,7 @@
 // The selection screen: locks, markers, the opening delay, the pager, and the two ways out of a level.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "flow_world.h"
 
 using namespace flow_test;
@@ -46,6 +47,17 @@ TEST(Selection, StartingALevelShowsItsPanelAndReportsIt) {
     auto started = f.analytics("ProgressionEvent");
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back().value("stage", ""), "Level_3");
+}
+
+TEST(Selection, AMissingAnalyticsWrapperLosesTheEventsNotTheGame) {
+    engine::LogCapture log;
+    ads_test::Parts parts;
+    parts.analytics = false;
+    FlowWorld f({{"firsttime", 1}}, kLevels, parts);
+    f.start_level(0);
+    f.flow().LevelCompleteFun();
+    EXPECT_EQ(f.pref("LevelS1"), 1);
+    EXPECT_EQ(log.count("No analytics wrapper"), 2);
 }
 
 TEST(Selection, PagerOfTwentyButtons) {
