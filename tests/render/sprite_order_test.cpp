@@ -29,19 +29,19 @@ void expect_near(Vec2 a, Vec2 b, float eps = 1e-3f) {
 TEST(SpriteOrder, LayerThenOrderThenHierarchy) {
     RenderWorld w;
     w.camera();
-    struct Spec {
+    struct Placed {
         const char* name;
         const char* parent;
         const char* layer;
         int order;
     };
     // Created in this order; "a/child" sits between a and b in the hierarchy.
-    const Spec specs[] = {
+    const Placed sprites[] = {
         {"drag_low", nullptr, "Drag", -100}, {"a", nullptr, "Default", 0},  {"b", nullptr, "Default", 0},
         {"child", "a", "Default", 0},        {"front", nullptr, "Default", 5}, {"back", nullptr, "Default", -1},
     };
     std::map<std::string, const Texture*> tex;
-    for (const Spec& s : specs) {
+    for (const Placed& s : sprites) {
         GameObject* parent = s.parent ? w.world.find(s.parent) : nullptr;
         GameObject& o = w.world.create_object(s.name, parent);
         auto& sr = o.add_component<SpriteRenderer>();
