@@ -38,13 +38,8 @@ std::optional<RaycastHit> MeshCollider::raycast(Vec3 origin, Vec3 dir) const {
 }
 
 void MeshCollider::reflect(Reflector& r) {
-    // Used only when the object has no MeshFilter. Rect is not a reflected type: two vectors.
-    r.field("size", own_mesh.size);
-    uv_min_ = {own_mesh.uv.x, own_mesh.uv.y};
-    uv_size_ = {own_mesh.uv.w, own_mesh.uv.h};
-    r.field("uvMin", uv_min_);
-    r.field("uvSize", uv_size_);
-    own_mesh.uv = {uv_min_.x, uv_min_.y, uv_size_.x, uv_size_.y};
+    // Used only when the object has no MeshFilter.
+    reflect_mesh(r, own_mesh, uv_min_, uv_size_);
 }
 
 }  // namespace engine

@@ -10,13 +10,7 @@ std::array<Vec3, 4> MeshFilter::world_corners() const {
 }
 
 void MeshFilter::reflect(Reflector& r) {
-    r.field("size", mesh_.size);
-    // Rect is not a reflected type; the uv rectangle travels as two vectors.
-    uv_min_ = {mesh_.uv.x, mesh_.uv.y};
-    uv_size_ = {mesh_.uv.w, mesh_.uv.h};
-    r.field("uvMin", uv_min_);
-    r.field("uvSize", uv_size_);
-    mesh_.uv = {uv_min_.x, uv_min_.y, uv_size_.x, uv_size_.y};
+    reflect_mesh(r, mesh_, uv_min_, uv_size_);
 }
 
 }  // namespace engine
