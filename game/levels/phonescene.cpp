@@ -162,12 +162,7 @@ void phonescene::reflect(engine::Reflector& r) {
 
 void phonescene::start() {
     instance = ref_as<phonescene>();
-    MaskDispatch::set_hook(MaskDispatch::Row::Phone, [] {
-        if (auto* p = instance.get())
-            p->MasksCheck();
-        else
-            engine::Log::error("phonescene: a phone mask was cleaned but no controller is live");
-    });
+    MaskDispatch::set_hook(MaskDispatch::Row::Phone, *this, "MasksCheck");
 }
 
 SkipCallback phonescene::skip_callback() const { return SkipCallback{ref(), std::string(kCompleteOp)}; }
