@@ -3,10 +3,8 @@
 // asked 4 s after the panel, and not one error line on the way.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "engine/core/log.h"
@@ -17,10 +15,7 @@
 #include "game/flow/changescene.h"
 #include "game/levels/TapTrigger.h"
 #include "game/tools/DragTool.h"
-#include "game/game_types.h"
-#include "engine/core/engine_types.h"
-#include "platform/sdl/harness.h"
-#include "platform/sdl/script.h"
+#include "common/walkthrough.h"
 #include "sdk/sdk.h"
 
 namespace {
@@ -33,33 +28,8 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"drone", 6},
 };
-
-void register_types_once() {
-    static const bool done = [] {
-        engine::register_engine_types();
-        game::register_game_types();
-        return true;
-    }();
-    (void)done;
-}
-
-std::string walkthrough(const LevelRun& run) {
-    return std::string(MENDERY_ASSETS_DIR) + "/walkthroughs/" + run.device + ".txt";
-}
-
-// The script without its screenshot lines: the pictures are for the executable's runs.
-::testing::AssertionResult play(platform::Harness& h, const std::string& file) {
-    std::ifstream in(file);
-    if (!in) return ::testing::AssertionFailure() << "no " << file;
-    std::string line, lines;
-    while (std::getline(in, line)) lines += (line.rfind("screenshot", 0) == 0 ? "" : line) + "\n";
-    std::istringstream script(lines);
-    platform::ScriptRunner runner(h);
-    const platform::ScriptResult r = runner.run(script, file);
-    if (!r.ok) return ::testing::AssertionFailure() << file << ":" << r.line << ": " << r.message;
-    return ::testing::AssertionSuccess();
-}
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {
     for (const auto& e : sdk::analytics_log(w))
@@ -86,7 +56,7 @@ public:
 
     void frame() {
         engine::GameObject* banner = h_.find("[sdk] Ad views/Banner");
-        if (!banner || !banner->active_in_hierarchy()) { static int n = 0; if (++n % 600 == 0) { for (auto* r : h_.world().roots()) fprintf(stderr, "root %s\n", r->path().c_str()); } return; }
+        if (!banner || !banner->active_in_hierarchy()) return;
         const engine::Rect bar = h_.screen_bounds(*banner);
         std::map<const engine::GameObject*, engine::Vec3> now;
         auto check = [&](const engine::Component& c) {
@@ -114,7 +84,7 @@ private:
 class LevelWalkthrough : public ::testing::TestWithParam<LevelRun> {};
 
 TEST_P(LevelWalkthrough, FinishesTheLevelThroughRealInput) {
-    register_types_once();
+    walkthrough::register_types_once();
     const LevelRun run = GetParam();
     const std::string n = std::to_string(run.number);
     engine::LogCapture log;
@@ -134,7 +104,7 @@ TEST_P(LevelWalkthrough, FinishesTheLevelThroughRealInput) {
         if (shown < 0 && panel && panel->active_in_hierarchy()) shown = w.clock().real_time();
         if (asked < 0 && interstitial_location(w) == placement) asked = w.clock().real_time();
     });
-    ASSERT_TRUE(play(h, walkthrough(run)));
+    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(run.device)));
     ASSERT_TRUE(h.run_until([&] { return asked >= 0; }, 10.0)) << "no interstitial \"" << placement << "\"";
     h.on_frame({});
 
