@@ -8,14 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
-#include "engine/physics/mesh_collider.h"
 #include "engine/tween/tween.h"
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
-#include "game/mask/QuorinMasking.h"
-#include "game/mask/terynaam.h"
 
 namespace game {
 namespace {
@@ -358,20 +355,13 @@ void phonescene::closing_piece_fitted(engine::GameObject& piece) {
 
 // ---- masks ----
 
-void phonescene::set_mask(engine::GameObject* mask, bool on) {
-    if (!mask) return;
-    if (auto* c = mask->get_component<engine::MeshCollider>()) c->set_enabled(on);
-    if (auto* m = mask->get_component<QuorinMasking>()) m->set_enabled(on);
-    if (auto* t = mask->get_component<terynaam>()) t->set_enabled(on);
-}
-
 void phonescene::MasksCheck() {
     const std::int32_t* n = phone_count();
     if (!n) return;
     for (const MaskHandOver& h : kMaskHandOvers) {
         if (h.count != *n) continue;
-        set_mask(at(Masks, "Masks", h.done), false);
-        set_mask(at(Masks, "Masks", h.next), true);
+        level::set_mask(at(Masks, "Masks", h.done), false);
+        level::set_mask(at(Masks, "Masks", h.next), true);
         level::hint(h.hint_off, false);
         level::hint(h.hint_on, true);
         return;

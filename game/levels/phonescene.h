@@ -54,7 +54,6 @@ private:
     void closing_actions();
 
     void blast(int effect_slot);
-    void set_mask(engine::GameObject* mask, bool on);
     engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
                            int slot) const;
 };
