@@ -45,7 +45,8 @@ Runtime::Runtime(RuntimeOptions options)
     install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open()});
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
-                                                                        [this] { return world_->device().multi_touch_enabled(); }});
+                                                                        [this] { return world_->device().multi_touch_enabled(); },
+                                                                        [this] { renderer_->invalidate(); }});
 }
 
 Runtime::~Runtime() {
@@ -85,8 +86,7 @@ void Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
     if (!draw_it) return;
-    draw();
-    present();
+    if (draw()) present();
 }
 
 void Runtime::run(long frames) {
@@ -112,14 +112,16 @@ void Runtime::run(long frames) {
     }
 }
 
-void Runtime::draw() {
+bool Runtime::draw() {
     engine::build_render_list(*world_, list_);
-    renderer_->draw(list_);
+    return renderer_->draw(list_);
 }
 
 void Runtime::present() { display_->present(); }
 
 bool Runtime::screenshot(const fs::path& file) {
+    // A window's back buffer keeps nothing between frames: the picture to read is drawn whole.
+    if (!options_.headless) renderer_->invalidate();
     draw();
     const bool ok = display_->save_png(file);
     present();

@@ -70,8 +70,9 @@ public:
     // Runs `frames` frames (negative: until quit). Headless frames are 1/60 s each; windowed ones take the
     // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second.
     void run(long frames);
-    // Draws the world as it is now (no step). present() shows it in the window.
-    void draw();
+    // Draws the world as it is now (no step), only what changed since the last draw; false when nothing
+    // had and the last picture stands. present() shows it in the window.
+    bool draw();
     void present();
     // Draws the current state and writes it as a PNG.
     bool screenshot(const std::filesystem::path& file);
