@@ -288,15 +288,22 @@ void ListRenderer::record(const engine::RenderList& list) {
             info.tex = texture_for(q->texture, q->texture_version);
             info.skip = q->texture && !info.tex;
             h.word(reinterpret_cast<std::uintptr_t>(q->texture));
-            h.floats(&q->pos[0].x, 8);
+            const engine::Vec2* p = q->pos;
+            const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+            if (software_ && upright) {
+                // The software path copies to whole pixels: a move that rounds to the same ones shows nothing new.
+                for (float v : {p[0].x, p[0].y, p[2].x, p[2].y})
+                    h.word(static_cast<std::uint64_t>(static_cast<std::int64_t>(to_pixel(std::round(v)))));
+                h.word(std::signbit(p[1].x - p[0].x) | (std::signbit(p[3].y - p[0].y) << 1));
+            } else {
+                h.floats(&q->pos[0].x, 8);
+            }
             h.floats(&q->uv[0].x, 8);
             h.floats(&q->color.r, 4);
             r.texture = q->texture;
             r.texture_version = q->texture_version;
             r.bounds = bounds_of(q->pos, 4);
             // An upright quad fully opaque paints every pixel it covers whole.
-            const engine::Vec2* p = q->pos;
-            const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
             const bool opaque = q->color.a >= 1.0f && (!q->texture || (info.tex && info.tex->opaque));
             if (upright && opaque) {
                 const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
@@ -448,9 +455,9 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
     if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return true;
     const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
-    SDL_Rect src{to_pixel(std::lround(u0 * tex->width)), to_pixel(std::lround(v0 * tex->height)),
-                 std::max(1, to_pixel(std::lround(std::abs(du) * tex->width))),
-                 std::max(1, to_pixel(std::lround(std::abs(dv) * tex->height)))};
+    SDL_Rect src{to_pixel(std::round(u0 * tex->width)), to_pixel(std::round(v0 * tex->height)),
+                 std::max(1, to_pixel(std::round(std::abs(du) * tex->width))),
+                 std::max(1, to_pixel(std::round(std::abs(dv) * tex->height)))};
     src.w = std::min(src.w, tex->width - src.x);
     src.h = std::min(src.h, tex->height - src.y);
     if (src.w <= 0 || src.h <= 0) return true;
@@ -464,8 +471,9 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     SDL_Texture* draw = tex->texture;
     bool opaque = tex->opaque && c.a == 255;
     if (software_) {
-        const int x0 = to_pixel(std::lround(dst.x)), y0 = to_pixel(std::lround(dst.y));
-        const SDL_Rect whole{x0, y0, to_pixel(std::lround(dst.x + dst.w)) - x0, to_pixel(std::lround(dst.y + dst.h)) - y0};
+        const int x0 = to_pixel(std::round(dst.x)), y0 = to_pixel(std::round(dst.y));
+        const int x1 = to_pixel(std::round(std::max(p[0].x, p[1].x))), y1 = to_pixel(std::round(std::max(p[0].y, p[3].y)));
+        const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
         if (whole.w <= 0 || whole.h <= 0) return true;
         draw = copy_source(q, tex, src, whole.w, whole.h, c, from, mod);
         if (draw != tex->texture) opaque = opaque && !tex->dynamic;
@@ -496,9 +504,9 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return false;
 
     const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
-    SDL_Rect src{to_pixel(std::lround(u0 * tex->width)), to_pixel(std::lround(v0 * tex->height)),
-                 std::max(1, to_pixel(std::lround(std::abs(du) * tex->width))),
-                 std::max(1, to_pixel(std::lround(std::abs(dv) * tex->height)))};
+    SDL_Rect src{to_pixel(std::round(u0 * tex->width)), to_pixel(std::round(v0 * tex->height)),
+                 std::max(1, to_pixel(std::round(std::abs(du) * tex->width))),
+                 std::max(1, to_pixel(std::round(std::abs(dv) * tex->height)))};
     src.w = std::min(src.w, tex->width - src.x);
     src.h = std::min(src.h, tex->height - src.y);
     if (src.w <= 0 || src.h <= 0) return false;
@@ -512,7 +520,7 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     const double angle = std::atan2(e1.y, e1.x) * 180.0 / static_cast<double>(engine::kPi);
     const engine::Vec2 centre = (p[0] + p[2]) * 0.5f;
     const SDL_Color c = to_sdl(q.color);
-    const int iw = std::max(1, to_pixel(std::lround(w))), ih = std::max(1, to_pixel(std::lround(h)));
+    const int iw = std::max(1, to_pixel(std::round(w))), ih = std::max(1, to_pixel(std::round(h)));
     const SDL_Rect* from = &src;
     SDL_Color mod = c;
     SDL_Texture* draw = copy_source(q, tex, src, iw, ih, c, from, mod);

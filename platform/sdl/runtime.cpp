@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/store/preferences.h"
+#include "engine/tween/tween.h"
 #include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_pump.h"
@@ -82,11 +83,12 @@ bool Runtime::quit_requested() const {
     return quit_ || (device && device->quit_requested());
 }
 
-void Runtime::frame(double dt, bool draw_it) {
+bool Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
-    if (!draw_it) return;
-    if (draw()) present();
+    if (!draw_it || !draw()) return false;
+    present();
+    return true;
 }
 
 void Runtime::run(long frames) {
@@ -98,11 +100,17 @@ void Runtime::run(long frames) {
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = engine::Clock::kFixedStep;
     for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) {
-        frame(dt);
+        const bool drew = frame(dt);
+        const bool input = pump_->take_activity();
         Uint64 now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / freq;
-        // Without vsync (software drawing) nothing else holds the loop to the display's pace.
-        if (spent < engine::Clock::kFixedStep - 0.001) {
+        if (!drew && !input && world_->tweens().count() == 0) {
+            // Nothing moves: wait for an event, waking now and then for timers.
+            SDL_WaitEventTimeout(nullptr, kIdleWakeMs);
+            now = SDL_GetPerformanceCounter();
+            spent = static_cast<double>(now - last) / freq;
+        } else if (spent < engine::Clock::kFixedStep - 0.001) {
+            // Without vsync (software drawing) nothing else holds the loop to the display's pace.
             SDL_Delay(static_cast<Uint32>((engine::Clock::kFixedStep - spent) * 1000.0));
             now = SDL_GetPerformanceCounter();
             spent = static_cast<double>(now - last) / freq;

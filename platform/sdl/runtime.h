@@ -65,10 +65,13 @@ public:
     const engine::SceneFile& scene_files() const { return scene_files_; }
 
     // One frame: pending SDL events (headless runs only see pushed ones: a quit, focus changes in tests),
-    // world step of dt, then draw and present unless `draw` is off.
-    void frame(double dt = engine::Clock::kFixedStep, bool draw = true);
+    // world step of dt, then draw and present unless `draw` is off. Whether anything was drawn.
+    bool frame(double dt = engine::Clock::kFixedStep, bool draw = true);
     // Runs `frames` frames (negative: until quit). Headless frames are 1/60 s each; windowed ones take the
-    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second.
+    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second. A window
+    // whose last frame showed nothing new, with no input and no tween running, sleeps until an event or
+    // kIdleWakeMs, so a still menu costs next to nothing; timers and the ads' clocks still advance on waking.
+    static constexpr int kIdleWakeMs = 50;
     void run(long frames);
     // Draws the world as it is now (no step), only what changed since the last draw; false when nothing
     // had and the last picture stands. present() shows it in the window.
