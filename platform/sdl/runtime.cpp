@@ -17,6 +17,7 @@
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/mixer_backend.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -43,7 +44,12 @@ Runtime::Runtime(RuntimeOptions options)
         world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
     }
 
-    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open()});
+    fs::path cache = options_.cache_dir;
+    if (cache.empty()) {
+        if (!options_.headless) cache = RasterCache::default_dir();
+        else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
+    }
+    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), cache});
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
                                                                         [this] { return world_->device().multi_touch_enabled(); },

@@ -37,6 +37,10 @@ struct RuntimeOptions {
     // false: preferences in memory only (checking scene files must not touch the player's data).
     bool persistent_prefs = true;
     bool offline = false;
+    // Where rasterised sprites are kept between runs. Empty: RasterCache::default_dir() in a window, and
+    // headless <data_dir>/cache when a data folder was given (nothing kept otherwise), so scripted and
+    // test runs never write into the player's cache.
+    std::filesystem::path cache_dir;
     std::optional<std::uint32_t> seed;
     bool audio = true;  // open a sound device when not headless
     std::string title = "Mendery";
