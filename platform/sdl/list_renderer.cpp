@@ -124,6 +124,18 @@ void resample_nearest(const engine::Texture& t, const SDL_Rect& src, int w, int 
     }
 }
 
+// The texel rectangle a quad's straight texture coordinates select; false when it holds no texel.
+bool source_rect(const engine::Vec2* t, int width, int height, SDL_Rect& src) {
+    const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
+    if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return false;
+    const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
+    src = {to_pixel(std::round(u0 * width)), to_pixel(std::round(v0 * height)),
+           std::max(1, to_pixel(std::round(std::abs(du) * width))), std::max(1, to_pixel(std::round(std::abs(dv) * height)))};
+    src.w = std::min(src.w, width - src.x);
+    src.h = std::min(src.h, height - src.y);
+    return src.w > 0 && src.h > 0;
+}
+
 }  // namespace
 
 ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale)
@@ -453,14 +465,8 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         return true;
     }
     const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
-    if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return true;
-    const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
-    SDL_Rect src{to_pixel(std::round(u0 * tex->width)), to_pixel(std::round(v0 * tex->height)),
-                 std::max(1, to_pixel(std::round(std::abs(du) * tex->width))),
-                 std::max(1, to_pixel(std::round(std::abs(dv) * tex->height)))};
-    src.w = std::min(src.w, tex->width - src.x);
-    src.h = std::min(src.h, tex->height - src.y);
-    if (src.w <= 0 || src.h <= 0) return true;
+    SDL_Rect src;
+    if (!source_rect(t, tex->width, tex->height, src)) return true;
     int flip = SDL_FLIP_NONE;
     if ((w > 0) != (du > 0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((h > 0) != (dv > 0)) flip |= SDL_FLIP_VERTICAL;
@@ -501,15 +507,8 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     if (std::abs(dot) > 1e-3f * w * h || opposite.length() > 0.01f) return false;
     if (t[0].y != t[1].y || t[1].x != t[2].x || t[2].y != t[3].y || t[3].x != t[0].x) return false;
     const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
-    if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return false;
-
-    const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
-    SDL_Rect src{to_pixel(std::round(u0 * tex->width)), to_pixel(std::round(v0 * tex->height)),
-                 std::max(1, to_pixel(std::round(std::abs(du) * tex->width))),
-                 std::max(1, to_pixel(std::round(std::abs(dv) * tex->height)))};
-    src.w = std::min(src.w, tex->width - src.x);
-    src.h = std::min(src.h, tex->height - src.y);
-    if (src.w <= 0 || src.h <= 0) return false;
+    SDL_Rect src;
+    if (!source_rect(t, tex->width, tex->height, src)) return false;
 
     flush();
     batch_texture_ = nullptr;
