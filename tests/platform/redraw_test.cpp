@@ -133,7 +133,9 @@ TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
             for (int i = 2; i < 12; i += 3) h.get("S" + std::to_string(i)).set_active(true);
         h.frame();
         if (!renderer().stats().whole && renderer().stats().redrawn_pixels > 0) ++partial;
-        if (f % 4 == 3) ASSERT_EQ(differs_from_whole_redraw(), 0) << "frame " << f;
+        if (f % 4 == 3) {
+            ASSERT_EQ(differs_from_whole_redraw(), 0) << "frame " << f;
+        }
     }
     EXPECT_GT(partial, 10);
 }
