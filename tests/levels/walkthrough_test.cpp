@@ -29,6 +29,7 @@ struct LevelRun {
 const LevelRun kLevels[] = {
     {"phone", 1},
     {"television", 3},
+    {"watch", 4},
 };
 
 void register_types_once() {
