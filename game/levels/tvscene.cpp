@@ -10,6 +10,8 @@
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/tools/Itemdrag.h"
+#include "game/tools/itemdrag2.h"
 
 namespace game {
 namespace {
@@ -170,11 +172,11 @@ void tvscene::TvBackSideRemove() {
 
 void tvscene::on_trigger_enter(engine::Collider2D& other) {
     static constexpr std::array<level::Drop<tvscene>, 5> kDrops{{
-        {"cells", "cellrepair", &tvscene::new_screen_fitted},
-        {"tool1", "nut1", &tvscene::screw_dropped},
-        {"broke", "tray", &tvscene::into_tray},
-        {"broke", "collider1", &tvscene::new_part_fitted},
-        {"tool", "nut1", &tvscene::tighten_dropped},
+        {"cells", "cellrepair", &tvscene::new_screen_fitted, true, &level::consume_as<Itemdrag>},
+        {"tool1", "nut1", &tvscene::screw_dropped, true, &level::consume_as<Itemdrag>},
+        {"broke", "tray", &tvscene::into_tray, true, &level::consume_as<itemdrag2>},
+        {"broke", "collider1", &tvscene::new_part_fitted, true, &level::consume_as<Itemdrag>},
+        {"tool", "nut1", &tvscene::tighten_dropped, true, &level::consume_as<Itemdrag>},
     }};
     level::dispatch_drop(*this, kDrops, other);
 }

@@ -10,6 +10,8 @@
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/tools/Itemdrag.h"
+#include "game/tools/itemdrag2.h"
 
 namespace game {
 
@@ -186,16 +188,16 @@ void watchscene::PanelActive() {
 
 void watchscene::on_trigger_enter(engine::Collider2D& other) {
     static constexpr std::array<level::Drop<watchscene>, 4> kDrops{{
-        {"cells", "cellrepair", &watchscene::cells_dropped},
-        {"broke", "tray", &watchscene::into_tray},
-        {"newbutton", "collider3", &watchscene::new_part_on_target},
-        {"capplace", "cellrepair", &watchscene::cap_dropped},
+        {"cells", "cellrepair", &watchscene::cells_dropped, true, &level::consume_as<Itemdrag>},
+        {"broke", "tray", &watchscene::into_tray, true, &level::consume_as<itemdrag2>},
+        {"newbutton", "collider3", &watchscene::new_part_on_target, true, &level::consume_as<Itemdrag>},
+        {"capplace", "cellrepair", &watchscene::cap_dropped, true, &level::consume_as<Itemdrag>},
     }};
     if (level::dispatch_drop(*this, kDrops, other)) return;
     GameObject& part_in = other.object();
     for (const SlotRow& row : kSlots) {
         if (!part_in.compare_tag(row.part) || !object().compare_tag(row.slot)) continue;
-        if (level::consume(part_in)) new_part_in_slot(part_in, row);
+        if (level::consume_as<Itemdrag>(part_in)) new_part_in_slot(part_in, row);
         return;
     }
 }

@@ -73,7 +73,9 @@ TEST(WatchSteps, ElevenBrokenPartsIntoTheTray) {
     for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(s.collider_on(WatchStage::broken(i)));
-        if (i + 1 < 11) EXPECT_FALSE(s.collider_on(WatchStage::broken(i + 1)));
+        if (i + 1 < 11) {
+            EXPECT_FALSE(s.collider_on(WatchStage::broken(i + 1)));
+        }
         EXPECT_TRUE(s.hint(3 + i));
         s.carry(WatchStage::broken(i), "Inside/Tray");
         EXPECT_EQ(s.count(), 3 + i);
