@@ -29,6 +29,8 @@
 #include "game/levels/TapTrigger.h"
 #include "game/levels/dronecamerascene.h"
 #include "game/levels/phonescene.h"
+#include "game/levels/tvscene.h"
+#include "game/levels/watchscene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
 #include "game/mask/QuorinMasking.h"
@@ -84,6 +86,8 @@ void register_game_types() {
     r.add<particles>("particles");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
+    r.add<tvscene>("tvscene");
+    r.add<watchscene>("watchscene");
 }
 
 }  // namespace game

@@ -28,6 +28,8 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"television", 3},
+    {"watch", 4},
     {"drone", 6},
 };
 
