@@ -28,6 +28,7 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"headphones", 8},
 };
 
 void register_types_once() {
