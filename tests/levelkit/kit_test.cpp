@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -19,6 +20,8 @@
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/itemdrag1.h"
 
 using engine::GameObject;
@@ -168,6 +171,23 @@ TEST_F(Kit, ATapTargetBecomesDraggable) {
     EXPECT_EQ(a->get_component<game::TapTrigger>(), nullptr);
     ASSERT_NE(drag, nullptr);
     EXPECT_TRUE(drag->started());
+}
+
+// A rubbing area goes on and off as one: the ray target, the painter and the watcher.
+TEST_F(Kit, AMaskSwitchesItsColliderPainterAndWatcherTogether) {
+    auto& collider = a->add_component<engine::MeshCollider>();
+    auto& painter = a->add_component<game::QuorinMasking>();
+    auto& watcher = a->add_component<game::terynaam>();
+    frames(1);
+    game::level::set_mask(a, false);
+    EXPECT_FALSE(collider.enabled());
+    EXPECT_FALSE(painter.enabled());
+    EXPECT_FALSE(watcher.enabled());
+    game::level::set_mask(a, true);
+    EXPECT_TRUE(collider.enabled());
+    EXPECT_TRUE(painter.enabled());
+    EXPECT_TRUE(watcher.enabled());
+    game::level::set_mask(nullptr, true);  // an empty slot was logged where it was read
 }
 
 TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
