@@ -25,6 +25,7 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/GameCansole.h"
 #include "game/levels/Headphone.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
@@ -49,6 +50,7 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
+    r.add<GameCansole>("GameCansole");
     r.add<Headphone>("Headphone");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");

@@ -33,6 +33,7 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"console", 7},
     {"headphones", 8},
 };
 
