@@ -22,18 +22,25 @@ namespace {
 
 using namespace gameplay_test;
 
-// The Overview's device order, with each stand-in's skip identifier (the phone is the real level).
+// The Overview's device order, with each level's skip identifier; `built` levels have their real controller,
+// the others a stand-in.
 struct Level {
     const char* panel;
     const char* icon;
     const char* skip;
+    bool built = false;
 };
 const std::vector<Level> kLevels = {
-    {"Phone", "ui/icon_phone", "Phone"},          {"Laptop", "ui/icon_laptop", "Laptop"},
-    {"Television", "ui/icon_tv", "TV"},           {"Watch", "ui/icon_watch", "Watch"},
-    {"DslrCamera", "ui/icon_dslr", "DslrCamera"}, {"DroneCamera", "ui/icon_drone", ""},
-    {"GameConsole", "ui/icon_console", "GameConsole"}, {"Headphones", "ui/icon_headphones", "Headphone"},
-    {"Calculator", "ui/icon_calculator", "Calculator"}, {"Oven", "ui/icon_oven", "Oven"},
+    {"Phone", "ui/icon_phone", "Phone", true},
+    {"Laptop", "ui/icon_laptop", "Laptop"},
+    {"Television", "ui/icon_tv", "TV"},
+    {"Watch", "ui/icon_watch", "Watch"},
+    {"DslrCamera", "ui/icon_dslr", "DslrCamera"},
+    {"DroneCamera", "ui/icon_drone", ""},
+    {"GameConsole", "ui/icon_console", "GameConsole", true},
+    {"Headphones", "ui/icon_headphones", "Headphone", true},
+    {"Calculator", "ui/icon_calculator", "Calculator"},
+    {"Oven", "ui/icon_oven", "Oven"},
 };
 const int kCount = static_cast<int>(kLevels.size());
 
@@ -84,9 +91,11 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
         EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].panel);
         EXPECT_FALSE(f.Levels1[i]->active_self());
         auto* stand_in = f.Levels1[i]->get_component<game::PlaceholderLevel>();
-        if (i == 0) {
+        if (kLevels[i].built) {
             EXPECT_EQ(stand_in, nullptr);
-            EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
+            if (i == 0) {
+                EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
+            }
         } else {
             ASSERT_NE(stand_in, nullptr);
             EXPECT_EQ(stand_in->skipIdentifier, kLevels[i].skip);
@@ -130,6 +139,7 @@ TEST(GameplayScene, EachTileStartsItsOwnLevelAndEveryStandInEndsLikeARealLevel) 
         const bool last = i == kCount - 1;
         EXPECT_EQ(f.skip_flow_active(), !last);
         EXPECT_EQ(f.current_skip_identifier(), kLevels[i].skip);
+        if (kLevels[i].built) continue;  // its walkthrough plays it to the end
 
         const std::string panel = "Levels/" + std::string(kLevels[i].panel);
         ASSERT_TRUE(g.harness.click(g.get(panel + "/UI/Repair")));
