@@ -81,12 +81,12 @@ public:
         for (int k = 1; k <= steps; ++k) move(lerp(from, to, static_cast<float>(k) / static_cast<float>(steps)));
         release();
     }
-    void carry(const std::string& tool, const std::string& target) { carry(tool, grip(target)); }
+    void carry(const std::string& tool, const std::string& target) { carry(tool, at(target).position()); }
     // Carries the tool toward the target only until the target takes it, then lets go (the frame after the
     // take). False when it was never taken.
     bool drop_on(const std::string& tool, const std::string& target, int steps = 12) {
         GameObject& t = at(tool);
-        const Vec3 from = grip(tool), to = grip(target);
+        const Vec3 from = grip(tool), to = at(target).position();
         press(from);
         bool taken = false;
         for (int k = 1; k <= steps && !taken; ++k) {
