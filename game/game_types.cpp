@@ -25,6 +25,8 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/GameCansole.h"
+#include "game/levels/Headphone.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/dronecamerascene.h"
@@ -51,6 +53,8 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
+    r.add<GameCansole>("GameCansole");
+    r.add<Headphone>("Headphone");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<LoadScene>("LoadScene");

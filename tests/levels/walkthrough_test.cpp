@@ -31,6 +31,8 @@ const LevelRun kLevels[] = {
     {"television", 3},
     {"watch", 4},
     {"drone", 6},
+    {"console", 7},
+    {"headphones", 8},
 };
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {
