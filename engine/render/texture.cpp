@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 std::uint64_t Texture::next_version() {
@@ -39,24 +41,70 @@ bool Texture::changed_since(std::uint64_t version, DirtyRegion& out) const {
     return true;
 }
 
-Texture::Texture(int width, int height, std::string name) : name_(std::move(name)), version_(next_version()) {
+Texture::Texture(int width, int height, std::string name)
+    : name_(std::move(name)), id_(next_version()), version_(id_) {
     resize(width, height);
 }
 
 void Texture::resize(int width, int height) {
+    source_.reset();
+    released_ = false;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
 }
 
+void Texture::set_source(int width, int height, PixelSource source) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    source_ = source ? std::make_shared<const PixelSource>(std::move(source)) : nullptr;
+    if (source_) {
+        std::vector<std::uint8_t>().swap(pixels_);
+        released_ = true;
+    } else {
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        released_ = false;
+    }
+}
+
+void Texture::release_pixels() const {
+    if (!source_ || released_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    released_ = true;
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (released_) {
+        released_ = false;
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        if (!(*source_)(pixels_)) {
+            Log::error("Texture '" + name_ + "': its pixels cannot be read again; it shows transparent");
+            std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+        }
+    }
+    return pixels_;
+}
+
+void Texture::own_pixels() {
+    static_cast<const Texture&>(*this).pixels();
+    source_.reset();
+}
+
+std::vector<std::uint8_t>& Texture::pixels() {
+    own_pixels();
+    return pixels_;
+}
+
 Color32 Texture::get_pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    pixels();
     const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
 }
 
 void Texture::set_pixel(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    own_pixels();
     const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
     pixels_[i] = c.r;
     pixels_[i + 1] = c.g;
@@ -65,6 +113,7 @@ void Texture::set_pixel(int x, int y, Color32 c) {
 }
 
 void Texture::fill(Color32 c) {
+    own_pixels();
     for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
         pixels_[i] = c.r;
         pixels_[i + 1] = c.g;

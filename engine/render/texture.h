@@ -4,7 +4,11 @@
 // Writing into pixels() changes nothing on screen until apply(); the backend re-uploads a texture whose
 // version() it has not seen yet. Versions are unique across all textures of the run, so a texture made
 // where a freed one lived is never taken for it.
+// A texture whose pixels can be read again from a source (a rasterised picture kept on disk) may let its
+// main-memory copy go while only the backend needs the picture; reading the pixels brings them back.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +24,10 @@ enum class WrapMode : std::uint8_t { Clamp, Repeat };
 class Texture {
 public:
     static constexpr std::string_view kAssetKind = "texture";
+    // Fills a buffer of width * height * 4 bytes with the texture's pixels; false when they cannot be had.
+    using PixelSource = std::function<bool(std::vector<std::uint8_t>& rgba)>;
 
-    Texture() : version_(next_version()) {}
+    Texture() : id_(next_version()), version_(id_) {}
     // A transparent black texture of the given size (negative sizes count as 0).
     Texture(int width, int height, std::string name = {});
 
@@ -32,9 +38,17 @@ public:
     int height() const { return height_; }
     // New size; the content becomes transparent black. Call apply() to show it.
     void resize(int width, int height);
+    // The texture becomes width x height pixels read from `source` when first needed (nothing is held now).
+    void set_source(int width, int height, PixelSource source);
+    bool has_source() const { return source_ != nullptr; }
+    // Whether the pixels are in main memory now.
+    bool resident() const { return !released_; }
+    // Lets the main-memory copy go when the pixels can be read again; pixels() brings them back.
+    void release_pixels() const;
 
-    std::vector<std::uint8_t>& pixels() { return pixels_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Writing access forgets the source: the texture's content is its own from then on.
+    std::vector<std::uint8_t>& pixels();
+    const std::vector<std::uint8_t>& pixels() const;
     // Out-of-range reads give transparent black; out-of-range writes are ignored.
     Color32 get_pixel(int x, int y) const;
     void set_pixel(int x, int y, Color32 c);
@@ -47,6 +61,8 @@ public:
     // just them. An empty region changes nothing.
     void apply(const DirtyRegion& changed);
     std::uint64_t version() const { return version_; }
+    // Unique to this texture for the whole run (never shared with one made later at the same address).
+    std::uint64_t id() const { return id_; }
     // What changed after `version` (one this texture had): false when that is not known any more (a whole
     // apply() since, or too many partial ones), and then all of it counts as changed.
     bool changed_since(std::uint64_t version, DirtyRegion& out) const;
@@ -63,9 +79,14 @@ public:
 private:
     static std::uint64_t next_version();
 
+    void own_pixels();
+
     std::string name_;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool released_ = false;
+    std::shared_ptr<const PixelSource> source_;
+    std::uint64_t id_;
     std::uint64_t version_;
     std::uint64_t upload_count_ = 0;
     // Partial applies since the last whole one, oldest first; versions at or before known_after_ are unknown.

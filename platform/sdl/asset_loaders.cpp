@@ -5,7 +5,10 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "engine/assets/asset_store.h"
 #include "engine/audio/audio_clip.h"
@@ -22,13 +25,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An attribute of the root <svg> element as a plain number of pixels ("640" or "640px").
+bool svg_length(const std::string& tag, const char* name, float& out) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string::npos) return false;
+    const char* begin = tag.c_str() + at + key.size();
+    char* end = nullptr;
+    out = std::strtof(begin, &end);
+    if (end == begin || !(out > 0)) return false;
+    return *end == '"' || (end[0] == 'p' && end[1] == 'x' && end[2] == '"');
+}
+
+// The size an SVG rasterises at without being told one, read from its root element; false when that
+// element does not give it in pixels.
+bool svg_natural_size(const fs::path& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t open = head.find("<svg");
+    const std::size_t close = open == std::string::npos ? open : head.find('>', open);
+    if (close == std::string::npos) return false;
+    std::string tag = head.substr(open, close - open);
+    for (char& c : tag)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    float fw = 0, fh = 0;
+    if (!svg_length(tag, "width", fw) || !svg_length(tag, "height", fh)) return false;
+    w = static_cast<int>(fw);  // truncated, as the SVG loader does
+    h = static_cast<int>(fh);
+    return w > 0 && h > 0;
+}
+
 SurfacePtr decode(const fs::path& file, float scale) {
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) return nullptr;
     SurfacePtr s;
-    if (file.extension() == ".svg") {
+    int natural_w = 0, natural_h = 0;
+    const bool scaled = std::abs(scale - 1.0f) > 1e-3f;
+    if (file.extension() == ".svg" && scaled && svg_natural_size(file, natural_w, natural_h)) {
+        // Rasterised once, straight at the size it is shown at.
+        const int w = std::max(1, static_cast<int>(std::lround(natural_w * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(natural_h * scale)));
+        s.reset(IMG_LoadSizedSVG_RW(rw, w, h));
+    } else if (file.extension() == ".svg") {
         s.reset(IMG_LoadSVG_RW(rw));
-        if (s && std::abs(scale - 1.0f) > 1e-3f) {
+        if (s && scaled) {
             const int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
             const int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
             SDL_RWseek(rw, 0, RW_SEEK_SET);
@@ -40,6 +82,34 @@ SurfacePtr decode(const fs::path& file, float scale) {
     SDL_RWclose(rw);
     if (!s) return nullptr;
     return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// A sprite's picture. With a cache folder its pixels stay there and are read when first drawn: a current
+// entry gives only its size now, else the SVG is rasterised and kept there. Without one (or when it
+// cannot be written) they are held in memory.
+std::shared_ptr<engine::Texture> sprite_texture(const fs::path& file, float scale, const RasterCache& cache) {
+    if (file.extension() != ".svg" || cache.dir().empty()) return load_texture_file(file, scale);
+    int w = 0, h = 0;
+    std::shared_ptr<engine::Texture> tex;
+    if (cache.peek(file, scale, w, h)) {
+        tex = std::make_shared<engine::Texture>();
+    } else {
+        tex = load_texture_file(file, scale);
+        if (!tex || !cache.store(file, scale, *tex)) return tex;
+        w = tex->width();
+        h = tex->height();
+    }
+    tex->set_source(w, h, [file, scale, cache, w, h](std::vector<std::uint8_t>& rgba) {
+        int rw = 0, rh = 0;
+        if (cache.read(file, scale, rgba, rw, rh) && rw == w && rh == h) return true;
+        // The entry was damaged or the file changed since: rasterised again.
+        std::shared_ptr<engine::Texture> again = load_texture_file(file, scale);
+        if (!again || again->width() != w || again->height() != h) return false;
+        cache.store(file, scale, *again);
+        rgba = std::move(again->pixels());
+        return true;
+    });
+    return tex;
 }
 
 }  // namespace
@@ -86,12 +156,7 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
     store.set_loader("sprite", [image_for, scale, cache](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = image_for("Sprite", name);
         if (file.empty()) return nullptr;
-        const bool svg = file.extension() == ".svg";
-        std::shared_ptr<engine::Texture> tex = svg ? cache.find(file, scale) : nullptr;
-        if (!tex) {
-            tex = load_texture_file(file, scale);
-            if (tex && svg) cache.store(file, scale, *tex);
-        }
+        std::shared_ptr<engine::Texture> tex = sprite_texture(file, scale, cache);
         if (!tex) return nullptr;
         tex->set_name(name);
         return engine::Sprite::from_texture(std::move(tex), name, engine::Sprite::kDefaultPixelsPerUnit * scale);

@@ -20,6 +20,11 @@ using engine::PixelRect;
 constexpr int kMargin = 2;
 // Past this share of the screen, one pass over everything beats clipped passes.
 constexpr double kWholeShare = 0.6;
+// Scaled copies not drawn this frame are let go past this many bytes, oldest first.
+constexpr std::size_t kScaledBudget = std::size_t{32} << 20;
+// Uploads whose engine copy is gone stay this many frames after their last draw: reading them back is a
+// file read.
+constexpr std::uint64_t kOnlyCopyFrames = 120;
 // The engine's byte order R, G, B, A.
 constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 
@@ -175,10 +180,10 @@ void ListRenderer::upload(const engine::Texture& t, Cached& c, const DirtyRegion
 
 ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::uint64_t version) {
     if (!t || t->width() <= 0 || t->height() <= 0) return nullptr;
-    if (t->pixels().size() < static_cast<std::size_t>(t->width()) * t->height() * 4) return nullptr;
+    if (t->resident() && t->pixels().size() < static_cast<std::size_t>(t->width()) * t->height() * 4) return nullptr;
     Cached& c = textures_[t];
     // A texture freed and another made at the same address must not inherit the old picture.
-    const bool same_texture = c.texture && c.width == t->width() && c.height == t->height() && c.data == t->pixels().data();
+    const bool same_texture = c.texture && c.width == t->width() && c.height == t->height() && c.id == t->id();
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
 
@@ -198,7 +203,7 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
         }
         c.width = t->width();
         c.height = t->height();
-        c.data = t->pixels().data();
+        c.id = t->id();
         c.dynamic = dynamic;
     }
     SDL_SetTextureScaleMode(c.texture, t->filter() == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -206,6 +211,9 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
     c.opaque = !c.dynamic && all_opaque(*t);
     c.version = version;
+    // Held here now; the engine's copy can be read again when it is needed.
+    c.only_copy = !c.dynamic && t->has_source();
+    if (c.only_copy) t->release_pixels();
     return &c;
 }
 
@@ -213,12 +221,14 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     const std::uint32_t rgba = (static_cast<std::uint32_t>(tint.r) << 24) | (tint.g << 16) | (tint.b << 8) | tint.a;
     Cached& s = scaled_[ScaledKey{&t, src.x, src.y, src.w, src.h, w, h, rgba}];
     s.last_frame = frame_;
-    if (s.texture && s.version == c.version && s.data == c.data) return s.texture;
+    if (s.texture && s.version == c.version && s.id == c.id) return s.texture;
+    s.width = w;
+    s.height = h;
 
     // A changing picture with nearest sampling is resampled where it changed, in the engine's byte order.
     if (c.dynamic && t.filter() == engine::FilterMode::Point) {
         DirtyRegion part;
-        const bool partial = s.texture && s.dynamic && s.data == c.data && t.changed_since(s.version, part);
+        const bool partial = s.texture && s.dynamic && s.id == c.id && t.changed_since(s.version, part);
         if (!partial) {
             if (s.texture) SDL_DestroyTexture(s.texture);
             s.texture = SDL_CreateTexture(renderer_, kEngineFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -248,7 +258,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
             }
         }
         s.version = c.version;
-        s.data = c.data;
+        s.id = c.id;
         s.dynamic = true;
         s.opaque = false;
         ++stats_.rescaled;
@@ -260,8 +270,13 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (from && to) {
-        convert_rows(t, src.x, src.y, src.w, src.h, from->pixels, from->pitch);
-        const int rc = t.filter() == engine::FilterMode::Point ? SDL_SoftStretch(from, nullptr, to, nullptr)
+        // A dynamic texture is uploaded in the engine's order; any other is read back from its upload,
+        // which is the same picture in the target's order (the engine may have let its copy go).
+        int rc = 0;
+        if (c.dynamic) convert_rows(t, src.x, src.y, src.w, src.h, from->pixels, from->pitch);
+        else if (!read_back(c, src, from)) rc = -1;
+        if (rc == 0)
+            rc = t.filter() == engine::FilterMode::Point ? SDL_SoftStretch(from, nullptr, to, nullptr)
                                                                 : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
         if (rc == 0 && rgba != 0xffffffffu) {
             auto* px = static_cast<std::uint32_t*>(to->pixels);
@@ -278,11 +293,23 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
     s.version = c.version;
-    s.data = c.data;
+    s.id = c.id;
     s.dynamic = false;
     s.opaque = c.opaque && tint.a == 255;
     ++stats_.rescaled;
     return s.texture;
+}
+
+bool ListRenderer::read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* to) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming textures are surfaces: locking shows their pixels as they are.
+    if (SDL_LockTexture(c.texture, &src, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < src.h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch,
+                    static_cast<const std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch, static_cast<std::size_t>(src.w) * 4);
+    SDL_UnlockTexture(c.texture);
+    return true;
 }
 
 // ---------------------------------------------------------------- records
@@ -609,20 +636,35 @@ void ListRenderer::draw_pass(const engine::RenderList& list, const PixelRect* cl
 void ListRenderer::drop_unused() {
     // Textures that were not in this frame are let go; they come back with a fresh upload.
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.last_frame != frame_) {
+        const std::uint64_t keep = it->second.only_copy ? kOnlyCopyFrames : 0;
+        if (it->second.last_frame + keep < frame_) {
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
         }
     }
+    std::size_t bytes = 0;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (it->second.last_frame + 30 < frame_) {
             SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
         } else {
+            bytes += static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4;
             ++it;
         }
+    }
+    // A picture whose size is tweened leaves a copy per frame behind: past the budget the oldest go.
+    if (bytes <= kScaledBudget) return;
+    std::vector<std::map<ScaledKey, Cached>::iterator> idle;
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+        if (it->second.last_frame != frame_) idle.push_back(it);
+    std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.last_frame < b->second.last_frame; });
+    for (auto it : idle) {
+        if (bytes <= kScaledBudget) break;
+        bytes -= static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4;
+        SDL_DestroyTexture(it->second.texture);
+        scaled_.erase(it);
     }
 }
 

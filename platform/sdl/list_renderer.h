@@ -13,7 +13,9 @@
 //
 // Engine textures become SDL textures. One that changes after its first upload (a mask being rubbed) is kept
 // in the engine's own byte order, so an upload is a copy of the rows that changed, and only the rectangles
-// its owner reported (Texture::apply(region)) are copied.
+// its owner reported (Texture::apply(region)) are copied. A texture whose pixels can be read again lets its
+// main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept within a memory
+// budget.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,9 +70,10 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
         int width = 0, height = 0;
-        const std::uint8_t* data = nullptr;  // the buffer it was filled from
+        std::uint64_t id = 0;  // of the engine texture it was filled from
         bool opaque = false;
         bool dynamic = false;  // in the engine's byte order, updated in place
+        bool only_copy = false;  // the engine texture let its pixels go: getting them again reads a file
         std::uint64_t last_frame = 0;
     };
     // What the drawing pass needs of an item, found while recording it.
@@ -103,6 +106,8 @@ private:
     void flush();
     void draw_text(const ItemInfo& info, SDL_Color c);
     void drop_unused();
+    // The rectangle `src` (image rows) of a non-dynamic upload, read back as ARGB8888 into `to`.
+    bool read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* to);
 
     SDL_Renderer* renderer_;
     float text_scale_;

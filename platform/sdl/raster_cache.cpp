@@ -76,28 +76,63 @@ fs::path RasterCache::entry(const fs::path& file, float scale) const {
     return dir_ / name;
 }
 
-std::shared_ptr<engine::Texture> RasterCache::find(const fs::path& file, float scale) const {
-    if (dir_.empty()) return nullptr;
+namespace {
+
+// Opens the entry and checks its header against the source as it is now; the stream is left at the pixels.
+bool open_entry(const fs::path& entry, const fs::path& file, float scale, std::ifstream& in, Header& h) {
     std::uint64_t size = 0;
     std::int64_t time = 0;
-    if (!source_stamp(file, size, time)) return nullptr;
-    std::ifstream in(entry(file, scale), std::ios::binary);
-    if (!in) return nullptr;
-    Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    if (!source_stamp(file, size, time)) return false;
+    in.open(entry, std::ios::binary);
+    if (!in) return false;
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.source_size != size || h.source_time != time ||
         h.scale_bits != bits_of(scale) || h.width <= 0 || h.height <= 0 || h.width > 16384 || h.height > 16384 ||
         h.path_length > 4096)
-        return nullptr;
+        return false;
     std::string path(h.path_length, '\0');
-    if (!in.read(path.data(), h.path_length)) return nullptr;
+    if (!in.read(path.data(), h.path_length)) return false;
     std::error_code ec;
-    if (path != fs::absolute(file, ec).lexically_normal().string()) return nullptr;
-    auto t = std::make_shared<engine::Texture>(h.width, h.height);
-    auto& px = t->pixels();
-    if (!in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()))) return nullptr;
-    if (in.peek() != std::char_traits<char>::eof()) return nullptr;
-    if (checksum(px.data(), px.size()) != h.checksum) return nullptr;
+    return path == fs::absolute(file, ec).lexically_normal().string();
+}
+
+}  // namespace
+
+bool RasterCache::peek(const fs::path& file, float scale, int& width, int& height) const {
+    if (dir_.empty()) return false;
+    std::ifstream in;
+    Header h{};
+    if (!open_entry(entry(file, scale), file, scale, in, h)) return false;
+    // A short entry is known without reading it.
+    in.seekg(0, std::ios::end);
+    const auto end = static_cast<std::uint64_t>(in.tellg());
+    const std::uint64_t want = sizeof h + h.path_length + static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height) * 4;
+    if (end != want) return false;
+    width = h.width;
+    height = h.height;
+    return true;
+}
+
+bool RasterCache::read(const fs::path& file, float scale, std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (dir_.empty()) return false;
+    std::ifstream in;
+    Header h{};
+    if (!open_entry(entry(file, scale), file, scale, in, h)) return false;
+    rgba.resize(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height) * 4);
+    if (!in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()))) return false;
+    if (in.peek() != std::char_traits<char>::eof()) return false;
+    if (checksum(rgba.data(), rgba.size()) != h.checksum) return false;
+    width = h.width;
+    height = h.height;
+    return true;
+}
+
+std::shared_ptr<engine::Texture> RasterCache::find(const fs::path& file, float scale) const {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    if (!read(file, scale, px, w, h)) return nullptr;
+    auto t = std::make_shared<engine::Texture>(w, h);
+    t->pixels() = std::move(px);
     t->apply();
     return t;
 }

@@ -4,8 +4,10 @@
 // modification time are the ones it was made from; a damaged entry (wrong header, short, checksum off) is
 // ignored and made again. Entries are written to a temporary name and renamed, so a crash mid-write leaves
 // no half entry.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Texture;
@@ -21,6 +23,11 @@ public:
     const std::filesystem::path& dir() const { return dir_; }
     // The cached picture of `file` at `scale`, or null when there is no intact, current entry.
     std::shared_ptr<engine::Texture> find(const std::filesystem::path& file, float scale) const;
+    // The size of the current entry for `file` at `scale`, its pixels left on disk (they are checked when
+    // read); false when there is none.
+    bool peek(const std::filesystem::path& file, float scale, int& width, int& height) const;
+    // The entry's pixels into `rgba` (resized to fit); false when there is no intact, current entry.
+    bool read(const std::filesystem::path& file, float scale, std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     // Keeps the picture; false (nothing written) when the folder cannot be written.
     bool store(const std::filesystem::path& file, float scale, const engine::Texture& picture) const;
     // Where the entry for `file` at `scale` lives.

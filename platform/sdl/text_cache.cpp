@@ -1,5 +1,8 @@
 #include "platform/sdl/text_cache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -10,6 +13,11 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kBudget = std::size_t{16} << 20;
+std::size_t bytes_of(const TextImage& i) { return static_cast<std::size_t>(i.width) * static_cast<std::size_t>(i.height) * 4; }
+}  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, fs::path font_dir) : renderer_(renderer), font_dir_(std::move(font_dir)) {}
 
@@ -68,19 +76,28 @@ TextImage TextCache::get(const std::string& text, const std::string& font_name, 
     if (!img.texture) return {};
     SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
     images_[key] = {img, frame_};
+    bytes_ += bytes_of(img);
     return img;
 }
 
 void TextCache::end_frame(int frames) {
-    ++frame_;
-    if (frame_ % 60 != 0) return;
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (frame_ - it->second.last_used > static_cast<std::uint64_t>(frames)) {
-            SDL_DestroyTexture(it->second.image.texture);
-            it = images_.erase(it);
-        } else {
-            ++it;
-        }
+    const std::uint64_t now = frame_++;
+    auto drop = [&](std::map<Key, Entry>::iterator it) {
+        bytes_ -= bytes_of(it->second.image);
+        SDL_DestroyTexture(it->second.image.texture);
+        return images_.erase(it);
+    };
+    if (frame_ % 60 == 0)
+        for (auto it = images_.begin(); it != images_.end();)
+            it = frame_ - it->second.last_used > static_cast<std::uint64_t>(frames) ? drop(it) : std::next(it);
+    if (bytes_ <= kBudget) return;
+    std::vector<std::map<Key, Entry>::iterator> idle;
+    for (auto it = images_.begin(); it != images_.end(); ++it)
+        if (it->second.last_used != now) idle.push_back(it);
+    std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.last_used < b->second.last_used; });
+    for (auto it : idle) {
+        if (bytes_ <= kBudget) break;
+        drop(it);
     }
 }
 

@@ -35,7 +35,8 @@ public:
     TextImage get(const std::string& text, const std::string& font, int pixel_size, bool bold, int wrap_width,
                   engine::TextAlignment alignment, SDL_Color color);
 
-    // Drops labels that were not drawn in the last `frames` frames.
+    // Drops labels that were not drawn in the last `frames` frames, and past a memory budget the oldest of
+    // those not drawn in this one (a label whose size or text is animated leaves one behind each frame).
     void end_frame(int frames = 120);
     std::size_t size() const { return images_.size(); }
 
@@ -55,6 +56,7 @@ private:
     std::filesystem::path font_dir_;
     std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;  // file, size
     std::map<Key, Entry> images_;
+    std::size_t bytes_ = 0;
     std::set<std::string> warned_;
     std::uint64_t frame_ = 0;
 };
