@@ -81,6 +81,7 @@ SurfacePtr decode(const fs::path& file, float scale) {
     }
     SDL_RWclose(rw);
     if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;  // the SVG loader's own format
     return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
@@ -124,11 +125,14 @@ fs::path find_image(const fs::path& dir, const std::string& name) {
 }
 
 std::shared_ptr<engine::Texture> load_texture_file(const fs::path& file, float scale) {
+    auto t = rasterise(file, scale);
+    if (!t) engine::Log::error("Cannot read image " + file.string() + ": " + sdl_error());
+    return t;
+}
+
+std::shared_ptr<engine::Texture> rasterise(const fs::path& file, float scale) {
     SurfacePtr s = decode(file, scale);
-    if (!s) {
-        engine::Log::error("Cannot read image " + file.string() + ": " + sdl_error());
-        return nullptr;
-    }
+    if (!s) return nullptr;
     auto t = std::make_shared<engine::Texture>(s->w, s->h);
     const std::size_t row = static_cast<std::size_t>(s->w) * 4;
     auto& px = t->pixels();

@@ -38,6 +38,9 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
 // error line naming the file) when it cannot be read.
 std::shared_ptr<engine::Texture> load_texture_file(const std::filesystem::path& file, float scale = 1);
 
+// The same without the error line, for threads other than the game's (SDL's error text then says why).
+std::shared_ptr<engine::Texture> rasterise(const std::filesystem::path& file, float scale = 1);
+
 // The image file for an asset name: <dir>/<name>.svg, else <dir>/<name>.png; empty when neither exists.
 std::filesystem::path find_image(const std::filesystem::path& dir, const std::string& name);
 

@@ -31,6 +31,8 @@ struct HarnessOptions {
     bool install_build_list = true;
     // Draw every frame (off by default: tests only draw for screenshots).
     bool draw_frames = false;
+    // Rasterise sprites into the cache ahead of their scenes (off: a test's frames cost only themselves).
+    bool warm_raster_cache = false;
 };
 
 class Harness {

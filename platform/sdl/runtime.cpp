@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <fstream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/log.h"
@@ -18,6 +22,7 @@
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/raster_cache.h"
+#include "platform/sdl/raster_warmer.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -28,6 +33,11 @@ using nlohmann::json;
 
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)), scene_files_(options_.assets.scenes()) {
+#if defined(__GLIBC__)
+    // Pictures come and go in megabytes. glibc raises its mmap threshold to the largest block freed, after
+    // which such blocks are carved from the heap and their pages are seldom given back: keep them mapped.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
     display_ = options_.headless ? Display::offscreen() : Display::window(options_.title);
     renderer_ = std::make_unique<ListRenderer>(display_->renderer(), display_->raster_scale());
@@ -50,6 +60,8 @@ Runtime::Runtime(RuntimeOptions options)
         else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
     }
     install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), cache});
+    if (!cache.empty() && options_.warm_raster_cache)
+        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprites(), display_->raster_scale(), RasterCache(cache));
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
                                                                         [this] { return world_->device().multi_touch_enabled(); },
@@ -60,6 +72,7 @@ Runtime::~Runtime() {
     save_prefs();
     // The world's objects and services go before the renderer and SDL they use.
     pump_.reset();
+    warmer_.reset();
     world_.reset();
     renderer_.reset();
     display_.reset();
@@ -92,9 +105,15 @@ bool Runtime::quit_requested() const {
 bool Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
-    if (!draw_it || !draw()) return false;
-    present();
-    return true;
+    const bool drew = draw_it && draw();
+    if (drew) present();
+    if (warmer_ && options_.headless) {
+        // A headless frame stands for 1/60 s: while sprites are still being rasterised ahead, it lasts that
+        // long, as a windowed one would, so the scenes a script reaches find them made as a player's would.
+        if (warmer_->done()) warmer_.reset();
+        else warmer_->wait_for(engine::Clock::kFixedStep);
+    }
+    return drew;
 }
 
 void Runtime::run(long frames) {

@@ -27,6 +27,7 @@ namespace platform {
 class Display;
 class EventPump;
 class ListRenderer;
+class RasterWarmer;
 class SdlSystem;
 
 struct RuntimeOptions {
@@ -41,6 +42,8 @@ struct RuntimeOptions {
     // headless <data_dir>/cache when a data folder was given (nothing kept otherwise), so scripted and
     // test runs never write into the player's cache.
     std::filesystem::path cache_dir;
+    // Rasterise the sprites into that cache on a thread, ahead of the scenes that show them.
+    bool warm_raster_cache = true;
     std::optional<std::uint32_t> seed;
     bool audio = true;  // open a sound device when not headless
     std::string title = "Mendery";
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<SdlSystem> sdl_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<ListRenderer> renderer_;
+    std::unique_ptr<RasterWarmer> warmer_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<EventPump> pump_;
     engine::RenderList list_;

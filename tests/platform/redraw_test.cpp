@@ -22,6 +22,7 @@
 #include "platform/sdl/harness.h"
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/raster_cache.h"
+#include "platform/sdl/raster_warmer.h"
 #include "platform_test_util.h"
 
 namespace {
@@ -240,6 +241,51 @@ TEST(RasterCache, HeadlessRunsKeepSpritesInTheDataFolder) {
         ASSERT_TRUE(s);
         EXPECT_EQ(s->texture()->width(), 180);
     }
+}
+
+// A sprite read from the raster cache holds no pixels until drawn, lets them go again once uploaded, and
+// shows the same picture as one rasterised and held in memory.
+TEST_F(RedrawTest, CachedSpritesKeepTheirPixelsOnDiskAndDrawTheSame) {
+    auto shown = h.world().assets().get<engine::Sprite>("ui/star_full");
+    ASSERT_TRUE(shown);
+    const engine::Texture& tex = *shown->texture();
+    EXPECT_FALSE(tex.resident());
+    sprite("Star", "ui/star_full", {-3, 0, 0}, 2);
+    h.frame();
+    EXPECT_FALSE(tex.resident());
+    const auto from_disk = picture();
+
+    // The same art held in memory, in the same place.
+    auto held = platform::load_texture_file(platform::AssetPaths::built_in().sprites() / "ui/star_full.svg");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(tex.pixels(), held->pixels());  // read back on demand
+    h.world().find("Star")->get_component<engine::SpriteRenderer>()->set_sprite(engine::Sprite::from_texture(held, "held"));
+    renderer().invalidate();
+    h.runtime().draw();
+    EXPECT_EQ(picture(), from_disk);
+}
+
+TEST(RasterWarmer, MakesEveryMissingEntryOnceAndLeavesCurrentOnes) {
+    TempDir dir;
+    const auto a = dir.write("sprites/a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4" fill="#f00"/></svg>)");
+    const auto b = dir.write("sprites/sub/b.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6px" height="6px"><circle cx="3" cy="3" r="3"/></svg>)");
+    dir.write("sprites/broken.svg", "not an svg");
+    const platform::RasterCache cache(dir / "cache");
+    {
+        platform::RasterWarmer w(dir / "sprites", 1, cache);
+        w.wait();
+        EXPECT_TRUE(w.done());
+        EXPECT_EQ(w.made(), 2u);
+    }
+    int width = 0, height = 0;
+    ASSERT_TRUE(cache.peek(a, 1, width, height));
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 4);
+    ASSERT_TRUE(cache.peek(b, 1, width, height));
+    EXPECT_EQ(width, 6);
+    platform::RasterWarmer again(dir / "sprites", 1, cache);
+    again.wait();
+    EXPECT_EQ(again.made(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include "platform/sdl/raster_warmer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/render/texture.h"
+#include "platform/sdl/asset_loaders.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+RasterWarmer::RasterWarmer(fs::path sprites, float scale, RasterCache cache)
+    : sprites_(std::move(sprites)), scale_(scale), cache_(std::move(cache)) {
+    if (cache_.dir().empty()) {
+        done_ = true;
+        return;
+    }
+    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+}
+
+RasterWarmer::~RasterWarmer() {
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void RasterWarmer::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void RasterWarmer::wait_for(double seconds) {
+    std::unique_lock lock(mutex_);
+    finished_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_.load(); });
+}
+
+void RasterWarmer::run(std::stop_token stop) const {
+    // The frames come first.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(sprites_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".svg") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        if (stop.stop_requested()) break;
+        int w = 0, h = 0;
+        if (cache_.peek(file, scale_, w, h)) continue;
+        // A file that cannot be read is left to the loader, which names it when a scene asks for it.
+        if (auto tex = rasterise(file, scale_); tex && cache_.store(file, scale_, *tex)) ++made_;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    finished_.notify_all();
+}
+
+}  // namespace platform

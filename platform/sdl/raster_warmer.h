@@ -1,0 +1,47 @@
+#pragma once
+// Rasterises the SVG sprites into the raster cache ahead of the scenes that show them, on a thread of its
+// own: one large SVG takes longer to rasterise than several frames last, so the first load of a scene
+// would otherwise stall. Sprites whose entry is current are passed over; a sprite the loader needs before
+// its turn is rasterised by the loader as before, and whichever entry is written last stands (both are
+// the same picture, and each is written whole under a temporary name).
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <cstddef>
+#include <filesystem>
+#include <thread>
+
+#include "platform/sdl/raster_cache.h"
+
+namespace platform {
+
+class RasterWarmer {
+public:
+    // Starts at once; nothing happens without a cache folder.
+    RasterWarmer(std::filesystem::path sprites, float scale, RasterCache cache);
+    // Stops after the sprite in hand.
+    ~RasterWarmer();
+    RasterWarmer(const RasterWarmer&) = delete;
+    RasterWarmer& operator=(const RasterWarmer&) = delete;
+
+    bool done() const { return done_; }
+    // Waits until every sprite has its entry (tests, benchmarks), or at most `seconds`.
+    void wait();
+    void wait_for(double seconds);
+    // Sprites rasterised here so far.
+    std::size_t made() const { return made_; }
+
+private:
+    void run(std::stop_token stop) const;
+
+    std::filesystem::path sprites_;
+    float scale_;
+    RasterCache cache_;
+    mutable std::atomic<bool> done_{false};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable finished_;
+    mutable std::atomic<std::size_t> made_{0};
+    std::jthread thread_;
+};
+
+}  // namespace platform
