@@ -20,8 +20,9 @@
 
 namespace game::level {
 
-bool consume(engine::GameObject& tool) {
-    auto* drag = tool.get_component<DragTool>();
+bool consume(engine::GameObject& tool) { return consume(tool, tool.get_component<DragTool>()); }
+
+bool consume(engine::GameObject& tool, DragTool* drag) {
     if (!drag || !drag->isColide) return false;
     drag->isColide = false;
     if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);

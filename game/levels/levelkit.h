@@ -19,6 +19,7 @@ class Tween;
 
 namespace game {
 class counter;
+class DragTool;
 }
 
 namespace game::level {
@@ -26,6 +27,13 @@ namespace game::level {
 // The consume contract: only a held tool (its `isColide` set) is taken; taking it clears `isColide` and
 // switches its collider off, and the level owns its position from then on. False when it was not held.
 bool consume(engine::GameObject& tool);
+// The same contract through one named tool component: a step that wants a part held through its itemdrag2
+// takes nothing from a part that has only an Itemdrag.
+bool consume(engine::GameObject& tool, DragTool* held_through);
+template <class T>
+bool consume_as(engine::GameObject& tool) {
+    return consume(tool, tool.get_component<T>());
+}
 
 // Hint slot of `indications`.
 engine::GameObject* hint_object(int slot);
