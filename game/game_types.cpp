@@ -25,8 +25,10 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/Dslrcamera.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
+#include "game/levels/lensbroke.h"
 #include "game/levels/phonescene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
@@ -48,6 +50,7 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
+    r.add<Dslrcamera>("Dslrcamera");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<LoadScene>("LoadScene");
@@ -77,6 +80,7 @@ void register_game_types() {
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
     r.add<levelcomplete>("levelcomplete");
+    r.add<lensbroke>("lensbroke");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");

@@ -28,6 +28,7 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"dslr", 5},
 };
 
 void register_types_once() {
