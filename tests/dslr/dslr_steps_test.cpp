@@ -125,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Dslr, DslrTaps,
 // the brush away and brings the tray with the first broken button open.
 TEST(DslrSteps, TheTwoMasksAdvanceTheMaskCountOnceEach) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
+    s.play_until(DslrStage::Step::Masks);
     EXPECT_TRUE(s.hint(35));
     EXPECT_TRUE(s.hint(2)) << "the rub hint for a while";
     s.seconds(4.0);
@@ -165,8 +164,7 @@ TEST(DslrSteps, TheTwoMasksAdvanceTheMaskCountOnceEach) {
 // masks are left alone.
 TEST(DslrSteps, AMaskCountsForTheCameraOnlyWhileItsStageIsActive) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
+    s.play_until(DslrStage::Step::Masks);
     engine::GameObject& stage = s.at(kStage);
     engine::GameObject& elsewhere = s.at("Stages/Phone");
     stage.set_active(false);
@@ -195,9 +193,7 @@ TEST(DslrSteps, AMaskCountsForTheCameraOnlyWhileItsStageIsActive) {
 // chain walks along, and the fourteenth brings the screwdriver and opens the first screw.
 TEST(DslrSteps, TheBrokenButtonsOpenOneAtATime) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
+    s.play_until(DslrStage::Step::Buttons);
     const auto& landings = game::Dslrcamera::default_target_positions();
     for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE(broken(i));
@@ -227,10 +223,7 @@ TEST(DslrSteps, TheBrokenButtonsOpenOneAtATime) {
 // hand-over. Both tool components are added while the level runs.
 TEST(DslrSteps, ToolComponentsAreAddedAsTheLevelGoes) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
-    s.play_buttons();
+    s.play_until(DslrStage::Step::OldScrews);
     EXPECT_EQ(s.at(kCap).get_component<game::Itemdrag>(), nullptr);
     s.play_old_screws(2);
     EXPECT_EQ(s.count(), 16);
@@ -265,11 +258,7 @@ TEST(DslrSteps, ToolComponentsAreAddedAsTheLevelGoes) {
 // every broken part and the holder brings the new buttons.
 TEST(DslrSteps, TheCapHandsOverToTheNewButtons) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
-    s.play_buttons();
-    s.play_old_screws();
+    s.play_until(DslrStage::Step::Cap);
     ASSERT_TRUE(s.drop_on(kCap, kTrayTarget));
     EXPECT_EQ(s.count(), 18);
     EXPECT_FALSE(s.hint(19));
@@ -296,9 +285,7 @@ TEST(DslrSteps, TheCapHandsOverToTheNewButtons) {
 // the later one decides, so it ends on entry 14, and the hand-over follows.
 TEST(DslrSteps, TheTwoJumpsAtEighteenEndOnTheCapsSpot) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
+    s.play_until(DslrStage::Step::Buttons);
     engine::LogCapture log;
     game::counter::instance->brokendslr = 17;
     ASSERT_TRUE(s.drop_on(broken(0), kTrayTarget));
@@ -318,12 +305,7 @@ TEST(DslrSteps, TheTwoJumpsAtEighteenEndOnTheCapsSpot) {
 // A part dropped where it does not belong is not taken: it goes back and can be picked up again.
 TEST(DslrSteps, AWrongDropSnapsBack) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
-    s.play_buttons();
-    s.play_old_screws();
-    s.play_cap();
+    s.play_until(DslrStage::Step::NewButtons);
     const Vec3 home = s.at(fresh(1)).position();
     s.carry(fresh(1), slot(13));
     EXPECT_EQ(s.count(), 18);
@@ -343,12 +325,7 @@ TEST(DslrSteps, AWrongDropSnapsBack) {
 // The new buttons go in any order; the one that brings the count to 32 shows the cell part.
 TEST(DslrSteps, TheFourteenthNewButtonBringsTheCellPart) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
-    s.play_buttons();
-    s.play_old_screws();
-    s.play_cap();
+    s.play_until(DslrStage::Step::NewButtons);
     const float at[14][2] = {{29.83f, 0.23f}, {30.75f, 0.24f},  {29.76f, 2.91f},   {31.07f, 2.91f}, {34.1f, 1.67f},
                              {34.822f, 1.682f}, {36.27f, 0.48f}, {36.281f, -0.493f}, {36.318f, 1.352f},
                              {36.94f, 1.33f},  {36.66f, -0.85f}, {33.38f, 3.12f},   {34.77f, 3.11f}, {36.18f, 3.12f}};
@@ -383,7 +360,7 @@ TEST(DslrSteps, TheFourteenthNewButtonBringsTheCellPart) {
 // the level-complete panel 1.5 s after, which also clears the skip offer.
 TEST(DslrSteps, TheLastStepAtFortyCompletesTheLevel) {
     DslrStage s;
-    s.play_to_last_part();
+    s.play_until(DslrStage::Step::LastPart);
     ASSERT_EQ(s.count(), 39);
     EXPECT_TRUE(s.collider_on(kLastTarget));
     expect_near(s.local(kLastPart), 4.94f, -2.89f, "last part waiting");
@@ -410,14 +387,7 @@ TEST(DslrSteps, TheLastStepAtFortyCompletesTheLevel) {
 // by one, and the animators leave each screw turned where it stopped.
 TEST(DslrSteps, TheNewScrewsAreSetAndTightenedInTurn) {
     DslrStage s;
-    s.play_lens();
-    s.play_cover();
-    s.play_masks();
-    s.play_buttons();
-    s.play_old_screws();
-    s.play_cap();
-    s.play_new_buttons();
-    s.play_cell();
+    s.play_until(DslrStage::Step::NewScrews);
     ASSERT_EQ(s.count(), 33);
     EXPECT_TRUE(s.collider_on(new_screw(0)));
     EXPECT_FALSE(s.collider_on(new_screw(1)));
