@@ -93,13 +93,22 @@ void complete_level(const engine::Component& who);
 void register_skip(const engine::Component& owner, std::string_view identifier, std::string_view op);
 void unregister_skip(const engine::Component& owner, std::string_view op);
 
+// Whether `o` carries a component of type T: the tool component a drop row names.
+template <class T>
+bool carries(const engine::GameObject& o) {
+    return o.get_component<T>() != nullptr;
+}
+
 // A drop table row: `tool` is the entering object's tag, `target` the tag of the controller's own object;
 // with `held`, only a held tool counts and is consumed (see consume()); without, every contact counts.
+// `kind`, when set, names the tool component the row takes (`&level::carries<itemdrag2>`): a held tool of
+// another kind is not taken.
 template <class Self>
 struct Drop {
     std::string_view tool, target;
     void (Self::*step)(engine::GameObject& tool);
     bool held = true;
+    bool (*kind)(const engine::GameObject&) = nullptr;
 };
 // Runs the first row that matches the contact; false when none did (or the tool was not held).
 template <class Self, class Table>
@@ -111,7 +120,7 @@ bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other) {
     const engine::GameObject& own = self.object();
     for (const Drop<Self>& d : table) {
         if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
-        if (d.held && !consume(tool)) return false;
+        if (d.held && ((d.kind && !d.kind(tool)) || !consume(tool))) return false;
         (self.*d.step)(tool);
         return true;
     }

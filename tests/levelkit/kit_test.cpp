@@ -19,7 +19,9 @@
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
+#include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag1.h"
+#include "game/tools/itemdrag2.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -186,6 +188,45 @@ TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
     game::MaskDispatch::run();
     EXPECT_TRUE(log.contains("a level that is gone"));
     game::MaskDispatch::clear_hooks();
+}
+
+// A target whose drop row names the tool component it takes.
+struct Bin : engine::Component {
+    int taken = 0;
+    void take(GameObject&) { ++taken; }
+    void on_trigger_enter(engine::Collider2D& other) override {
+        static constexpr game::level::Drop<Bin> kDrops[] = {
+            {"part", "bin", &Bin::take, true, &game::level::carries<game::itemdrag2>}};
+        game::level::dispatch_drop(*this, kDrops, other);
+    }
+};
+
+TEST_F(Kit, ADropRowTakesOnlyTheToolKindItNames) {
+    GameObject& bin = world.create_object("Bin");
+    bin.set_tag("bin");
+    bin.add_component<engine::BoxCollider2D>();
+    auto& rows = bin.add_component<Bin>();
+    auto held = [&](GameObject& tool) {
+        tool.set_tag("part");
+        tool.set_position({5, 0, 0});
+        tool.add_component<engine::BoxCollider2D>();
+        frames(1);
+        tool.get_component<game::DragTool>()->isColide = true;
+        tool.set_position({0, 0, 0});
+        frames(1);
+    };
+    GameObject& wrong = world.create_object("Wrong");
+    wrong.add_component<game::Itemdrag>();
+    held(wrong);
+    EXPECT_EQ(rows.taken, 0) << "a held tool of another kind is not taken";
+    EXPECT_TRUE(wrong.get_component<game::DragTool>()->isColide);
+    EXPECT_TRUE(wrong.get_component<engine::BoxCollider2D>()->enabled());
+
+    GameObject& right = world.create_object("Right");
+    right.add_component<game::itemdrag2>();
+    held(right);
+    EXPECT_EQ(rows.taken, 1);
+    EXPECT_FALSE(right.get_component<game::DragTool>()->isColide) << "consumed";
 }
 
 // The landing hop: a body sleeps until it is given a velocity, rises, falls and lands on a solid collider.
