@@ -27,6 +27,8 @@
 #include "game/flow/particles.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
+#include "game/levels/leptopnuts.h"
+#include "game/levels/leptopscene.h"
 #include "game/levels/phonescene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
@@ -76,6 +78,8 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
+    r.add<leptopnuts>("leptopnuts");
+    r.add<leptopscene>("leptopscene");
     r.add<levelcomplete>("levelcomplete");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
