@@ -28,6 +28,7 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"laptop", 2},
 };
 
 void register_types_once() {
