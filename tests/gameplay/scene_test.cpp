@@ -14,6 +14,8 @@
 #include "engine/ui/image.h"
 #include "game/flow/counter.h"
 #include "game/levels/PlaceholderLevel.h"
+#include "game/levels/leptopnuts.h"
+#include "game/levels/leptopscene.h"
 #include "game/levels/phonescene.h"
 #include "gameplay_world.h"
 #include "platform/sdl/asset_loaders.h"
@@ -22,19 +24,31 @@ namespace {
 
 using namespace gameplay_test;
 
-// The Overview's device order, with each stand-in's skip identifier (the phone is the real level).
+// The Overview's device order, with each level's skip identifier; `built` levels are real, the others
+// stand-ins that end at a tap on Repair.
 struct Level {
     const char* panel;
     const char* icon;
     const char* skip;
+    bool built = false;
 };
 const std::vector<Level> kLevels = {
-    {"Phone", "ui/icon_phone", "Phone"},          {"Laptop", "ui/icon_laptop", "Laptop"},
+    {"Phone", "ui/icon_phone", "Phone", true},    {"Laptop", "ui/icon_laptop", "Laptop", true},
     {"Television", "ui/icon_tv", "TV"},           {"Watch", "ui/icon_watch", "Watch"},
     {"DslrCamera", "ui/icon_dslr", "DslrCamera"}, {"DroneCamera", "ui/icon_drone", ""},
     {"GameConsole", "ui/icon_console", "GameConsole"}, {"Headphones", "ui/icon_headphones", "Headphone"},
     {"Calculator", "ui/icon_calculator", "Calculator"}, {"Oven", "ui/icon_oven", "Oven"},
 };
+
+// A built level carries its own controller.
+bool has_controller(const engine::GameObject& panel, int index) {
+    switch (index) {
+        case 0: return !panel.get_components_in_children<game::phonescene>(true).empty();
+        case 1: return !panel.get_components_in_children<game::leptopscene>(true).empty() &&
+                       !panel.get_components_in_children<game::leptopnuts>(true).empty();
+        default: return false;
+    }
+}
 const int kCount = static_cast<int>(kLevels.size());
 
 std::string tile(int index) { return "Selection/UI/Levels/Level" + std::to_string(index + 1); }
@@ -84,9 +98,10 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
         EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].panel);
         EXPECT_FALSE(f.Levels1[i]->active_self());
         auto* stand_in = f.Levels1[i]->get_component<game::PlaceholderLevel>();
-        if (i == 0) {
+        if (kLevels[i].built) {
             EXPECT_EQ(stand_in, nullptr);
-            EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
+            EXPECT_TRUE(f.Levels1[i]->get_components_in_children<game::PlaceholderLevel>(true).empty());
+            EXPECT_TRUE(has_controller(*f.Levels1[i], i));
         } else {
             ASSERT_NE(stand_in, nullptr);
             EXPECT_EQ(stand_in->skipIdentifier, kLevels[i].skip);
@@ -131,6 +146,8 @@ TEST(GameplayScene, EachTileStartsItsOwnLevelAndEveryStandInEndsLikeARealLevel) 
         EXPECT_EQ(f.skip_flow_active(), !last);
         EXPECT_EQ(f.current_skip_identifier(), kLevels[i].skip);
 
+        // A built level is finished by its own walkthrough (tests/levels).
+        if (kLevels[i].built) continue;
         const std::string panel = "Levels/" + std::string(kLevels[i].panel);
         ASSERT_TRUE(g.harness.click(g.get(panel + "/UI/Repair")));
         g.harness.frames(2);
