@@ -102,14 +102,14 @@ public:
     }
     void keys_out(int n = 10) {
         for (int k = 0; k < n; ++k) {
-            drag("Keyboard/Key" + std::to_string(k), "Tools/KeyTray");
+            drag("Keyboard/Key" + std::to_string(k), "Keyboard/KeyTray");
             seconds(0.7);
         }
         if (n == 10) seconds(2.6);
     }
     void keys_in() {
         for (int k = 0; k < 10; ++k) {
-            drag("Tools/KeyHolder/NewKey" + std::to_string(k), "Keyboard/Socket" + std::to_string(k));
+            drag("Keyboard/KeyHolder/NewKey" + std::to_string(k), "Keyboard/Socket" + std::to_string(k));
             seconds(0.7);
         }
         seconds(6.2);  // the holder leaves, the underside and the screwdriver come, the camera steps back

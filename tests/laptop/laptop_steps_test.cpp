@@ -75,7 +75,7 @@ TEST(LaptopSteps, DustSpotsCountOnlyWhenFullyFaded) {
     EXPECT_EQ(s.count(), 7);
     s.seconds(5.2);
     EXPECT_FALSE(s.at("Tools/Cloth").active_self()) << "the cloth has gone";
-    expect_at(s.at("Tools/KeyTray"), 3.37f, -3.24f, "key tray in");
+    expect_at(s.at("Keyboard/KeyTray"), 3.37f, -3.24f, "key tray in");
     EXPECT_TRUE(s.hint(3));
 }
 
@@ -88,7 +88,7 @@ TEST(LaptopSteps, ZoomsInAtSevenAndOutAfterTheViewChange) {
     EXPECT_NEAR(s.camera().orthographic_size(), 4.0f, 1e-4);
     s.keys_out();
     for (int k = 0; k < 10; ++k) {
-        s.drag("Tools/KeyHolder/NewKey" + std::to_string(k), "Keyboard/Socket" + std::to_string(k));
+        s.drag("Keyboard/KeyHolder/NewKey" + std::to_string(k), "Keyboard/Socket" + std::to_string(k));
         s.seconds(0.7);
     }
     EXPECT_EQ(s.count(), 27);
@@ -112,20 +112,20 @@ TEST(LaptopSteps, BrokenKeysBecomeDraggableOneAtATime) {
     for (int k = 0; k < 10; ++k) {
         for (int j = 0; j < 10; ++j) EXPECT_EQ(s.collider_on(key(j)), j == k) << "key " << j << " before drop " << k;
         EXPECT_TRUE(s.hint(3 + k)) << k;
-        s.drag(key(k), "Tools/KeyTray");
+        s.drag(key(k), "Keyboard/KeyTray");
         EXPECT_EQ(s.count(), 8 + k);
         s.seconds(0.7);
         EXPECT_FALSE(s.hint(3 + k)) << k;
-        EXPECT_EQ(s.at(key(k)).parent(), &s.at("Tools/KeyTray")) << k;
+        EXPECT_EQ(s.at(key(k)).parent(), &s.at("Keyboard/KeyTray")) << k;
     }
     EXPECT_FALSE(s.hint(12));
     for (int j = 0; j < 10; ++j) EXPECT_FALSE(s.collider_on("Keyboard/Socket" + std::to_string(j)));
     s.seconds(2.6);
-    expect_at(s.at("Tools/KeyHolder"), 3.36f, -3.2f, "holder in");
-    EXPECT_GT(s.at("Tools/KeyTray").local_position().x, 30.0f) << "tray gone with the keys";
+    expect_at(s.at("Keyboard/KeyHolder"), 3.36f, -3.2f, "holder in");
+    EXPECT_GT(s.at("Keyboard/KeyTray").local_position().x, 30.0f) << "tray gone with the keys";
     for (int j = 0; j < 10; ++j) {
         EXPECT_TRUE(s.collider_on("Keyboard/Socket" + std::to_string(j))) << j;
-        EXPECT_TRUE(s.collider_on("Tools/KeyHolder/NewKey" + std::to_string(j))) << j;
+        EXPECT_TRUE(s.collider_on("Keyboard/KeyHolder/NewKey" + std::to_string(j))) << j;
     }
 }
 
@@ -136,16 +136,16 @@ TEST(LaptopSteps, ANewKeyOnTheWrongSocketSnapsBack) {
     s.fit_screen();
     s.clean();
     s.keys_out();
-    auto& one = s.at("Tools/KeyHolder/NewKey0");
+    auto& one = s.at("Keyboard/KeyHolder/NewKey0");
     const Vec3 home = one.position();
-    s.drag("Tools/KeyHolder/NewKey0", "Keyboard/Socket1");
+    s.drag("Keyboard/KeyHolder/NewKey0", "Keyboard/Socket1");
     s.seconds(0.6);
     EXPECT_EQ(s.count(), 17);
     EXPECT_NEAR(one.position().x, home.x, 1e-3);
     EXPECT_NEAR(one.position().y, home.y, 1e-3);
-    EXPECT_TRUE(s.collider_on("Tools/KeyHolder/NewKey0")) << "it can be picked up again";
+    EXPECT_TRUE(s.collider_on("Keyboard/KeyHolder/NewKey0")) << "it can be picked up again";
 
-    s.drag("Tools/KeyHolder/NewKey0", "Keyboard/Socket0");
+    s.drag("Keyboard/KeyHolder/NewKey0", "Keyboard/Socket0");
     EXPECT_EQ(s.count(), 18);
     s.seconds(0.6);
     EXPECT_EQ(one.parent(), &s.at("Keyboard/Socket0"));
