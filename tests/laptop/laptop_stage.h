@@ -9,14 +9,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/engine_types.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
 #include "game/app/MainMenu.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
-#include "game/game_types.h"
+#include "gameplay/gameplay_world.h"
+#include "levels/level_stage.h"
 #include "platform/sdl/harness.h"
 
 namespace laptop_test {
@@ -24,22 +24,10 @@ namespace laptop_test {
 using engine::GameObject;
 using engine::Vec3;
 
-inline void register_types_once() {
-    static const bool done = [] {
-        engine::register_engine_types();
-        game::register_game_types();
-        return true;
-    }();
-    (void)done;
-}
-
-struct Booted {
-    Booted() { register_types_once(); }
-};
-
 inline const char* const kParts[] = {"Fan", "Wifi", "Ssd", "Heatsink", "Cpu", "RamA", "RamB", "Coin"};
 
-class LaptopStage : Booted {
+// Types registered and run-wide statics reset as for the gameplay scene.
+class LaptopStage : gameplay_test::Booted {
 public:
     LaptopStage() : world(harness.world()) {
         game::MainMenu::settingPanelCheck = false;
@@ -74,14 +62,8 @@ public:
     }
 
     int count() const { return game::counter::instance ? game::counter::instance->leptopclean : -1; }
-    bool hint(int slot) {
-        GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();
-        return h && h->active_self();
-    }
-    bool collider_on(const std::string& path) {
-        auto* c = at(path).get_component<engine::BoxCollider2D>();
-        return c && c->takes_part();
-    }
+    bool hint(int slot) { return level_test::hint_on(slot); }
+    bool collider_on(const std::string& path) { return level_test::box_on(at(path)); }
 
     // ---- the level up to a given point ----
     void fit_screen() {

@@ -18,6 +18,7 @@
 #include "game/flow/indications.h"
 #include "game/game_types.h"
 #include "game/levels/phonescene.h"
+#include "levels/level_stage.h"
 #include "platform/sdl/harness.h"
 
 namespace phone_test {
@@ -122,15 +123,8 @@ public:
     }
 
     int count() const { return game::counter::instance ? game::counter::instance->phonecount : -1; }
-    // Switched on by the script (the view it lies in may still be hidden).
-    bool hint(int slot) {
-        GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();
-        return h && h->active_self();
-    }
-    bool collider_on(const std::string& path) {
-        auto* c = at(path).get_component<engine::BoxCollider2D>();
-        return c && c->takes_part();
-    }
+    bool hint(int slot) { return level_test::hint_on(slot); }
+    bool collider_on(const std::string& path) { return level_test::box_on(at(path)); }
 
     // ---- the script up to a given point, the way a player does it ----
     void open_glass() {
