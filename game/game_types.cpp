@@ -27,9 +27,12 @@
 #include "game/flow/particles.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
+#include "game/levels/dronecamerascene.h"
 #include "game/levels/leptopnuts.h"
 #include "game/levels/leptopscene.h"
 #include "game/levels/phonescene.h"
+#include "game/levels/tvscene.h"
+#include "game/levels/watchscene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
 #include "game/mask/QuorinMasking.h"
@@ -74,6 +77,7 @@ void register_game_types() {
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
     r.add<cutscene>("cutscene");
+    r.add<dronecamerascene>("dronecamerascene");
     r.add<indications>("indications");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
@@ -86,6 +90,8 @@ void register_game_types() {
     r.add<particles>("particles");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
+    r.add<tvscene>("tvscene");
+    r.add<watchscene>("watchscene");
 }
 
 }  // namespace game

@@ -50,7 +50,7 @@ void leptopnuts::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
 void leptopnuts::on_trigger_enter(engine::Collider2D& other) {
     static constexpr std::array<level::Drop<leptopnuts>, 1> kDrops{
-        {{"tool1", "newbutton", &leptopnuts::screw_tightened, true, &level::carries<Itemdrag>}}};
+        {{"tool1", "newbutton", &leptopnuts::screw_tightened, true, &level::consume_as<Itemdrag>}}};
     level::dispatch_drop(*this, kDrops, other);
 }
 

@@ -269,8 +269,8 @@ void leptopscene::RemoveBrokenLeptop() {
 
 void leptopscene::on_trigger_enter(engine::Collider2D& other) {
     using Self = leptopscene;
-    constexpr auto item = &level::carries<Itemdrag>;
-    constexpr auto tray_item = &level::carries<itemdrag2>;
+    constexpr auto item = &level::consume_as<Itemdrag>;
+    constexpr auto tray_item = &level::consume_as<itemdrag2>;
     static constexpr std::array<level::Drop<Self>, 17> kDrops{{
         {"brokebuttons", "dust", &Self::screen_fitted, true, item},
         {"cloth", "dust", &Self::dust_wiped, false},

@@ -1,23 +1,10 @@
 #pragma once
-// The laptop level from its own scene file on a bare stage (tests/laptop/laptop_stage.json), booted headless
-// by the harness: the real level objects and art, driven through the real input path one 60 Hz frame at a
-// time. The helpers play the level up to a given point the way a player does.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-#include <stdexcept>
+// The laptop level on the shared level stage (tests/levels/level_stage.json), driven through the real input
+// path; the helpers play it up to a given point the way a player does.
 #include <string>
 
-#include "engine/core/world.h"
-#include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
-#include "game/app/MainMenu.h"
-#include "game/flow/counter.h"
-#include "game/flow/indications.h"
-#include "gameplay/gameplay_world.h"
 #include "levels/level_stage.h"
-#include "platform/sdl/harness.h"
 
 namespace laptop_test {
 
@@ -26,32 +13,11 @@ using engine::Vec3;
 
 inline const char* const kParts[] = {"Fan", "Wifi", "Ssd", "Heatsink", "Cpu", "RamA", "RamB", "Coin"};
 
-// Types registered and run-wide statics reset as for the gameplay scene.
-class LaptopStage : gameplay_test::Booted {
+class LaptopStage : public level_test::LevelStage {
 public:
-    LaptopStage() : world(harness.world()) {
-        game::MainMenu::settingPanelCheck = false;
-        const auto stage = std::filesystem::path(__FILE__).parent_path() / "laptop_stage.json";
-        loaded = harness.load_file(stage.string());
-        frames(1);  // the level flow starts first; choosing the level shows its panel
-        if (GameObject* laptop = world.find_any("Laptop")) laptop->set_active(true);
-        // Objects by the path they have in the file: the script re-parents many of them.
-        world.for_each_object([this](GameObject& o) { by_path[o.path()] = o.ref(); });
-        frames(1);
-    }
-    ~LaptopStage() { game::MainMenu::settingPanelCheck = false; }
+    LaptopStage() : LevelStage("Laptop", &game::counter::leptopclean) {}
 
-    GameObject& at(const std::string& path) {
-        auto it = by_path.find("Laptop/" + path);
-        GameObject* o = it != by_path.end() ? it->second.get() : world.find_any(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
     engine::Camera& camera() { return *engine::Camera::main(world); }
-
-    void frames(int n) { harness.frames(n); }
-    void seconds(double s) { harness.seconds(s); }
-    void tap(const std::string& path) { harness.tap(at(path)); }
     // Presses the tool where its collider is, glides it onto the target's collider and lets go there.
     void drag(const std::string& tool, const std::string& target) {
         const engine::Vec2 from = harness.screen_point(at(tool)), to = harness.screen_point(at(target));
@@ -60,10 +26,6 @@ public:
         harness.release();
         frames(1);
     }
-
-    int count() const { return game::counter::instance ? game::counter::instance->leptopclean : -1; }
-    bool hint(int slot) { return level_test::hint_on(slot); }
-    bool collider_on(const std::string& path) { return level_test::box_on(at(path)); }
 
     // ---- the level up to a given point ----
     void fit_screen() {
@@ -143,10 +105,6 @@ public:
         parts_in();
     }
 
-    platform::Harness harness;
-    engine::World& world;
-    bool loaded = false;
-    std::map<std::string, engine::Ref<GameObject>> by_path;
 };
 
 }  // namespace laptop_test

@@ -2,6 +2,7 @@
 // that keep their pose, the falling body of the landing hop, and mask rows bound to a controller.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -19,6 +21,8 @@
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag1.h"
 #include "game/tools/itemdrag2.h"
@@ -172,6 +176,76 @@ TEST_F(Kit, ATapTargetBecomesDraggable) {
     EXPECT_TRUE(drag->started());
 }
 
+TEST_F(Kit, AToolOfTheNamedKindIsTakenOnlyWhileHeld) {
+    auto& collider = a->add_component<engine::BoxCollider2D>();
+    auto& drag = a->add_component<game::itemdrag2>();
+    frames(1);
+    EXPECT_FALSE(game::level::consume_as<game::itemdrag2>(*a)) << "not held";
+    drag.isColide = true;
+    EXPECT_FALSE(game::level::consume_as<game::Itemdrag>(*a)) << "another kind of tool";
+    EXPECT_TRUE(drag.isColide);
+    EXPECT_TRUE(collider.enabled());
+    EXPECT_TRUE(game::level::consume_as<game::itemdrag2>(*a));
+    EXPECT_FALSE(drag.isColide);
+    EXPECT_FALSE(collider.enabled());
+}
+
+// A drop table: tags pick the row, the row's tool kind decides whether a held tool is taken.
+struct Dropper : engine::Component {
+    std::vector<std::string> ran;
+    void into_tray(GameObject& t) { ran.push_back("tray " + t.name()); }
+    void wiped(GameObject& t) { ran.push_back("wiped " + t.name()); }
+};
+
+TEST_F(Kit, DropRowsMatchByTagsAndTakeOnlyTheirKindOfTool) {
+    static const std::array<game::level::Drop<Dropper>, 2> kDrops{{
+        {"cells", "tray", &Dropper::into_tray, true, &game::level::consume_as<game::itemdrag2>},
+        {"cloth", "tray", &Dropper::wiped, false},
+    }};
+    GameObject& tray = world.create_object("Tray");
+    tray.set_tag("tray");
+    auto& target = tray.add_component<Dropper>();
+    auto& part = world.create_object("Part");
+    part.set_tag("cells");
+    auto& col = part.add_component<engine::BoxCollider2D>();
+    auto& drag = part.add_component<game::itemdrag2>();
+    GameObject& cloth = world.create_object("Cloth");
+    cloth.set_tag("cloth");
+    auto& cloth_col = cloth.add_component<engine::BoxCollider2D>();
+    frames(1);
+
+    EXPECT_FALSE(game::level::dispatch_drop(target, kDrops, col)) << "not held";
+    drag.isColide = true;
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, col));
+    EXPECT_FALSE(drag.isColide) << "consumed";
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, cloth_col)) << "a row without a tool takes every contact";
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, cloth_col));
+    EXPECT_EQ(target.ran, (std::vector<std::string>{"tray Part", "wiped Cloth", "wiped Cloth"}));
+    tray.set_tag("dust");
+    EXPECT_FALSE(game::level::dispatch_drop(target, kDrops, cloth_col)) << "the target's tag decides too";
+}
+
+TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {
+    registry->panels = {parent->ref()};
+    EXPECT_EQ(game::level::stage_panel(0, "test"), parent);
+    engine::LogCapture log;
+    EXPECT_EQ(game::level::stage_panel(1, "test"), nullptr);
+    EXPECT_TRUE(log.contains("test: counter.panels[1] is empty"));
+}
+
+TEST_F(Kit, AMaskSwitchesItsThreePartsTogether) {
+    auto& collider = a->add_component<engine::MeshCollider>();
+    auto& painter = a->add_component<game::QuorinMasking>();
+    auto& handler = a->add_component<game::terynaam>();
+    game::level::set_mask(a, false);
+    EXPECT_FALSE(collider.enabled() || painter.enabled() || handler.enabled());
+    game::level::set_mask(a, true);
+    EXPECT_TRUE(collider.enabled() && painter.enabled() && handler.enabled());
+    engine::LogCapture log;
+    game::level::set_mask(parent, false);
+    EXPECT_TRUE(log.contains("is not a whole mask"));
+}
+
 TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
     game::MaskDispatch::clear_hooks();
     // Only the phone's row is live: its panel is shown, the others are hidden.
@@ -188,45 +262,6 @@ TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
     game::MaskDispatch::run();
     EXPECT_TRUE(log.contains("a level that is gone"));
     game::MaskDispatch::clear_hooks();
-}
-
-// A target whose drop row names the tool component it takes.
-struct Bin : engine::Component {
-    int taken = 0;
-    void take(GameObject&) { ++taken; }
-    void on_trigger_enter(engine::Collider2D& other) override {
-        static constexpr game::level::Drop<Bin> kDrops[] = {
-            {"part", "bin", &Bin::take, true, &game::level::carries<game::itemdrag2>}};
-        game::level::dispatch_drop(*this, kDrops, other);
-    }
-};
-
-TEST_F(Kit, ADropRowTakesOnlyTheToolKindItNames) {
-    GameObject& bin = world.create_object("Bin");
-    bin.set_tag("bin");
-    bin.add_component<engine::BoxCollider2D>();
-    auto& rows = bin.add_component<Bin>();
-    auto held = [&](GameObject& tool) {
-        tool.set_tag("part");
-        tool.set_position({5, 0, 0});
-        tool.add_component<engine::BoxCollider2D>();
-        frames(1);
-        tool.get_component<game::DragTool>()->isColide = true;
-        tool.set_position({0, 0, 0});
-        frames(1);
-    };
-    GameObject& wrong = world.create_object("Wrong");
-    wrong.add_component<game::Itemdrag>();
-    held(wrong);
-    EXPECT_EQ(rows.taken, 0) << "a held tool of another kind is not taken";
-    EXPECT_TRUE(wrong.get_component<game::DragTool>()->isColide);
-    EXPECT_TRUE(wrong.get_component<engine::BoxCollider2D>()->enabled());
-
-    GameObject& right = world.create_object("Right");
-    right.add_component<game::itemdrag2>();
-    held(right);
-    EXPECT_EQ(rows.taken, 1);
-    EXPECT_FALSE(right.get_component<game::DragTool>()->isColide) << "consumed";
 }
 
 // The landing hop: a body sleeps until it is given a velocity, rises, falls and lands on a solid collider.
