@@ -30,6 +30,8 @@
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/dronecamerascene.h"
+#include "game/levels/leptopnuts.h"
+#include "game/levels/leptopscene.h"
 #include "game/levels/phonescene.h"
 #include "game/levels/tvscene.h"
 #include "game/levels/watchscene.h"
@@ -84,6 +86,8 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
+    r.add<leptopnuts>("leptopnuts");
+    r.add<leptopscene>("leptopscene");
     r.add<levelcomplete>("levelcomplete");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");

@@ -28,6 +28,7 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"laptop", 2},
     {"television", 3},
     {"watch", 4},
     {"drone", 6},
