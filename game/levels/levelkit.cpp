@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -16,13 +17,14 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/DragTool.h"
 
 namespace game::level {
 
-bool consume(engine::GameObject& tool) { return consume(tool, tool.get_component<DragTool>()); }
-
-bool consume(engine::GameObject& tool, DragTool* drag) {
+bool consume(engine::GameObject& tool) {
+    auto* drag = tool.get_component<DragTool>();
     if (!drag || !drag->isColide) return false;
     drag->isColide = false;
     if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);
@@ -92,6 +94,18 @@ void set_sorting_order(engine::GameObject* o, int order) {
 void reparent(engine::GameObject& o, engine::GameObject& parent) { o.set_parent(&parent, true); }
 
 void detach(engine::GameObject& o) { o.set_parent(nullptr, true); }
+
+void set_mask(engine::GameObject* mask, bool on) {
+    if (!mask) return;
+    auto* collider = mask->get_component<engine::MeshCollider>();
+    auto* painter = mask->get_component<QuorinMasking>();
+    auto* handler = mask->get_component<terynaam>();
+    if (!collider || !painter || !handler)
+        engine::Log::error("Level: " + mask->path() + " is not a whole mask (mesh collider, QuorinMasking, terynaam)");
+    if (collider) collider->set_enabled(on);
+    if (painter) painter->set_enabled(on);
+    if (handler) handler->set_enabled(on);
+}
 
 void set_animator(engine::GameObject* o, bool on) {
     if (!o) return;
@@ -182,6 +196,19 @@ int advance(std::int32_t counter::*field, std::string_view who) {
 int count(std::int32_t counter::*field, std::string_view who) {
     std::int32_t* n = counter_field(field, who);
     return n ? *n : -1;
+}
+
+engine::GameObject* stage_panel(int index, std::string_view who) {
+    auto* c = counter::instance.get();
+    if (!c) {
+        engine::Log::error(std::string(who) + ": no live counter for stage panel " + std::to_string(index));
+        return nullptr;
+    }
+    engine::GameObject* p = index >= 0 && static_cast<std::size_t>(index) < c->panels.size()
+                                ? c->panels[static_cast<std::size_t>(index)].get()
+                                : nullptr;
+    if (!p) engine::Log::error(std::string(who) + ": counter.panels[" + std::to_string(index) + "] is empty");
+    return p;
 }
 
 bool settings_open() { return MainMenu::settingPanelCheck; }

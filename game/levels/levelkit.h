@@ -19,7 +19,6 @@ class Tween;
 
 namespace game {
 class counter;
-class DragTool;
 }
 
 namespace game::level {
@@ -27,12 +26,15 @@ namespace game::level {
 // The consume contract: only a held tool (its `isColide` set) is taken; taking it clears `isColide` and
 // switches its collider off, and the level owns its position from then on. False when it was not held.
 bool consume(engine::GameObject& tool);
-// The same contract through one named tool component: a step that wants a part held through its itemdrag2
-// takes nothing from a part that has only an Itemdrag.
-bool consume(engine::GameObject& tool, DragTool* held_through);
+// The same for one tool kind: a step that names the tool's component (an `itemdrag2` for the tray, an
+// `Itemdrag` for a slot) takes only a held tool of that kind.
 template <class T>
 bool consume_as(engine::GameObject& tool) {
-    return consume(tool, tool.get_component<T>());
+    auto* drag = tool.get_component<T>();
+    if (!drag || !drag->isColide) return false;
+    drag->isColide = false;
+    if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);
+    return true;
 }
 
 // Hint slot of `indications`.
@@ -51,6 +53,9 @@ void set_sorting_order(engine::GameObject* o, int order);
 void reparent(engine::GameObject& o, engine::GameObject& parent);
 // Makes `o` a root of its scene, keeping its world position.
 void detach(engine::GameObject& o);
+
+// A dirt mask on or off: its mesh collider, its QuorinMasking and its terynaam together.
+void set_mask(engine::GameObject* mask, bool on);
 
 // The animator on `o` on or off; off keeps the pose it reached unless the animator resets on disable.
 void set_animator(engine::GameObject* o, bool on);
@@ -92,6 +97,9 @@ std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who);
 int advance(std::int32_t counter::*field, std::string_view who);
 int count(std::int32_t counter::*field, std::string_view who);
 
+// Stage panel `index` of counter.panels; null, logged with `who`, without a live counter or an entry.
+engine::GameObject* stage_panel(int index, std::string_view who);
+
 // While the settings panel is open taps do nothing.
 bool settings_open();
 
@@ -103,11 +111,13 @@ void unregister_skip(const engine::Component& owner, std::string_view op);
 
 // A drop table row: `tool` is the entering object's tag, `target` the tag of the controller's own object;
 // with `held`, only a held tool counts and is consumed (see consume()); without, every contact counts.
+// `take`, when set, is the consume of the tool component the row names (`&level::consume_as<itemdrag2>`).
 template <class Self>
 struct Drop {
     std::string_view tool, target;
     void (Self::*step)(engine::GameObject& tool);
     bool held = true;
+    bool (*take)(engine::GameObject& tool) = nullptr;
 };
 // Runs the first row that matches the contact; false when none did (or the tool was not held).
 template <class Self, class Table>
@@ -119,7 +129,7 @@ bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other) {
     const engine::GameObject& own = self.object();
     for (const Drop<Self>& d : table) {
         if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
-        if (d.held && !consume(tool)) return false;
+        if (d.held && !(d.take ? d.take(tool) : consume(tool))) return false;
         (self.*d.step)(tool);
         return true;
     }

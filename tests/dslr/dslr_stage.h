@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "common/bare_stage.h"
 #include "game/flow/counter.h"
 #include "game/levels/Dslrcamera.h"
-#include "levelkit/level_stage.h"
 
 namespace dslr_test {
 
@@ -41,12 +41,28 @@ inline std::string new_screw(int i) { return nth(kStage + "/ScrewFrame/ScrewHold
 inline std::string hole(int i) { return nth(kStage + "/Targets/Hole", i + 1); }
 inline std::string mask(int i) { return kStage + (i == 0 ? "/Inside/DustLeft" : "/Inside/DustRight"); }
 
-using level_test::register_types_once;
+using test_support::register_types_once;
 
-class DslrStage : public level_test::LevelStage {
+class DslrStage : public bare_stage::LevelStage {
 public:
     DslrStage() : LevelStage(std::filesystem::path(__FILE__).parent_path() / "dslr_stage.json", "DslrCamera") {}
     ~DslrStage() { game::Dslrcamera::instance.reset(); }
+
+    // Drops aim at the target's collider: the tray's sits away from its object, which stays at the
+    // level's origin so that the tray's landing points read as the level's.
+    using Stage::carry;
+    using Stage::drop_on;
+    void carry(const std::string& tool, const std::string& target) { carry(tool, grip(target)); }
+    bool drop_on(const std::string& tool, const std::string& target) { return drop_on(tool, grip(target)); }
+    // Runs frames until `done` holds (at most `limit`); the frames it took, or -1.
+    template <class Pred>
+    int frames_until(Pred done, int limit = 600) {
+        for (int f = 0; f <= limit; ++f) {
+            if (done()) return f;
+            frames(1);
+        }
+        return -1;
+    }
 
     engine::Vec2 local(const std::string& path) { return at(path).local_position().xy(); }
 

@@ -1,26 +1,41 @@
 #pragma once
-// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json), booted headless
-// by the harness: the real level objects and art, driven through the real input path one 60 Hz frame at a
-// time.
+// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json), on the shared
+// stage of the level tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <string>
 
+#include "engine/core/engine_types.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/render/camera.h"
+#include "game/app/MainMenu.h"
 #include "game/flow/counter.h"
+#include "game/flow/indications.h"
+#include "game/game_types.h"
 #include "game/levels/phonescene.h"
-#include "levelkit/level_stage.h"
+#include "common/stage.h"
+#include "platform/sdl/harness.h"
 
 namespace phone_test {
 
 using engine::GameObject;
 using engine::Vec3;
-using level_test::register_types_once;
+using walkthrough::register_types_once;
 
-class PhoneStage : public level_test::LevelStage {
+class PhoneStage : public stage::Stage {
 public:
-    PhoneStage() : LevelStage(std::filesystem::path(__FILE__).parent_path() / "phone_stage.json", "Phone") {}
+    PhoneStage() : Stage(std::filesystem::path(__FILE__).parent_path() / "phone_stage.json", "Phone") {}
     ~PhoneStage() { game::phonescene::instance.reset(); }
+
+    using Stage::carry;
+    void carry(const std::string& tool, const std::string& target) { carry(tool, at(target).position()); }
+    bool drop_on(const std::string& tool, const std::string& target, int steps = 12) {
+        return Stage::drop_on(tool, at(target).position(), steps);
+    }
 
     // Holds the brush by its bristles and scrubs a w x h area around `centre` in rows, until the phone's
     // count moves on (or `passes` scrubs are done), then waits for the brush to go back. Returns the scrubs
@@ -44,6 +59,15 @@ public:
     }
 
     int count() const { return game::counter::instance ? game::counter::instance->phonecount : -1; }
+    // Switched on by the script (the view it lies in may still be hidden).
+    bool hint(int slot) {
+        GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();
+        return h && h->active_self();
+    }
+    bool collider_on(const std::string& path) {
+        auto* c = at(path).get_component<engine::BoxCollider2D>();
+        return c && c->takes_part();
+    }
 
     // ---- the script up to a given point, the way a player does it ----
     void open_glass() {
@@ -90,6 +114,7 @@ public:
             seconds(0.6);
         }
     }
+
 };
 
 }  // namespace phone_test
