@@ -73,7 +73,9 @@ void Runtime::on_pause(bool paused) {
 }
 
 void Runtime::save_prefs() {
-    if (world_) world_->prefs().save();
+    if (!world_) return;
+    world_->prefs().save();
+    world_->prefs().sync();
 }
 
 bool Runtime::quit_requested() const {
