@@ -15,6 +15,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/store/preferences.h"
 #include "game/app/AppLinks.h"
+#include "game/app/SaveNotice.h"
 #include "game/game_types.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "platform/sdl/asset_loaders.h"
@@ -95,6 +96,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     engine::World& world = rt.world();
 
     sdk::install(world, {o.data_dir, paths.root / "config"});
+    game::SaveNotice::install(world);
     // Images loaded from the data folder at run time decode through the same loader as the sprites.
     game::LoadImageFromDisk::set_disk_access(
         {o.data_dir, [](const fs::path& file, std::string&) { return platform::load_texture_file(file); }});

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/sqlite_file.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +152,7 @@ std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Val
     std::error_code ec;
     if (!in_memory && fs::exists(path, ec) && !fs::is_regular_file(path, ec))
         return {nullptr, OpenError{true, "not a regular file"}};
+    if (!in_memory && is_foreign_file(path)) return {nullptr, OpenError{true, "file is not a database"}};
 
     sqlite3* db = nullptr;
     const std::string name = in_memory ? std::string(":memory:") : path.string();

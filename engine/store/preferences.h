@@ -48,6 +48,8 @@ public:
     // Makes the commits so far survive a power cut too (save() alone survives the process being killed).
     bool sync();
 
+    // The last save failed (the disk is full, the file went away); the writes wait for the next one.
+    bool failing() const { return failing_; }
     // False when this session cannot save (the store could not be opened, or another copy holds it).
     bool can_save() const { return db_ != nullptr; }
     // Why it cannot: names the file and the cause. Empty when it can.

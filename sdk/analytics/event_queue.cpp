@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/sqlite_file.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,10 @@ bool bad_file(int rc) {
 // Opens and checks the queue file; on failure returns the sqlite code and leaves `out` null.
 int try_open(const fs::path& file, sqlite3*& out, std::string& why) {
     out = nullptr;
+    if (engine::is_foreign_file(file)) {
+        why = "file is not a database";
+        return SQLITE_NOTADB;
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
