@@ -181,7 +181,11 @@ engine::Rect Harness::screen_bounds(const GameObject& o) const {
     return b.rect();
 }
 
-void Harness::frame() { runtime_->frame(kFrame, draw_frames_); }
+// Once the game is quitting (the window closed, a SIGTERM, the game's own quit) no more frames run, so a
+// long wait or rub in a script ends at once.
+void Harness::frame() {
+    if (!runtime_->quit_requested()) runtime_->frame(kFrame, draw_frames_);
+}
 
 void Harness::frames(int n) {
     for (int i = 0; i < n; ++i) frame();

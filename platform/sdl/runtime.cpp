@@ -42,6 +42,13 @@ Runtime::Runtime(RuntimeOptions options)
         world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
     }
 
+    // A window closed or a SIGTERM (SDL turns it into a quit event) during a long load ends the load.
+    scene_files_.set_interrupt([this] {
+        SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) quit_ = true;
+        return quit_;
+    });
+
     install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open()});
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },

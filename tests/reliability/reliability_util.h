@@ -1,7 +1,9 @@
 #pragma once
 // Shared bits of the reliability tests: a scratch folder and the mendery executable run as a child
 // process that a test may kill.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -100,5 +102,26 @@ private:
     bool reaped_ = false;
     int status_ = 0;
 };
+
+struct Outcome {
+    int status = -1;  // exit code, or -1 when killed by a signal or the watchdog
+    std::string output;
+};
+
+// The executable with a watchdog: a run that takes longer than `limit` counts as a hang.
+inline Outcome mendery(const std::vector<std::string>& args, const TempDir& dir, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    Game game(args, dir.path(), dir / "out.txt");
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (game.running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Outcome r;
+    if (game.running()) {
+        r.output = "(still running after the limit)\n";
+    } else {
+        const int st = game.wait();
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    r.output += read_file(dir / "out.txt");
+    return r;
+}
 
 }  // namespace reliability_test
