@@ -17,8 +17,9 @@ bool to_number(const std::string& s, T& out) {
 ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value would silently mean the default (for --data-dir, the player's real data folder).
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) return false;
             out = args[++i];
             return true;
         };

@@ -77,6 +77,20 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
     return 1;
 }
 
+// Folders and files the flags name that cannot be used at all; empty when they all can.
+std::string usable_paths(const app::Flags& flags) {
+    std::error_code ec;
+    if (!flags.data_dir.empty()) {
+        const fs::path dir(flags.data_dir);
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec))
+            return "--data-dir " + flags.data_dir + " is not a folder that can be used" + (ec ? " (" + ec.message() + ")" : "");
+    }
+    if (!flags.script.empty() && !fs::is_regular_file(flags.script, ec))
+        return "--script " + flags.script + (fs::is_directory(flags.script, ec) ? " is a folder" : " is not a file that can be read");
+    return {};
+}
+
 bool load_start_scene(engine::World& world, const std::string& scene) {
     if (scene.empty()) return world.load_scene_now(0);
     int index = 0;
@@ -154,6 +168,10 @@ int main(int argc, char** argv) {
     if (flags.analytics_dump) {
         const fs::path data = flags.data_dir.empty() ? engine::default_data_dir() : fs::path(flags.data_dir);
         return sdk::print_analytics_queue(data, std::cout, std::cerr);
+    }
+    if (std::string problem = usable_paths(flags); !problem.empty()) {
+        std::cerr << "mendery: " << problem << "\n";
+        return 2;
     }
     engine::register_engine_types();
     game::register_game_types();

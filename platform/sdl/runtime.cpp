@@ -167,6 +167,8 @@ bool Runtime::write_dump(const fs::path& file) const {
         return false;
     }
     out << dump().dump(2) << "\n";
+    out.close();  // a write that fails as it reaches the disk shows only here
+    if (!out) engine::Log::error("Cannot write the dump " + file.string());
     return static_cast<bool>(out);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/script.h"
 
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -15,10 +16,13 @@ namespace platform {
 
 namespace {
 
-bool to_number(const std::string& s, double& out) {
+// A duration in seconds: finite, 0 or more, and at most an hour (a frame count must fit in an int).
+constexpr double kMaxSeconds = 3600;
+
+bool to_seconds(const std::string& s, double& out) {
     std::istringstream in(s);
     in >> out;
-    return in && in.eof() && out >= 0;
+    return in && in.eof() && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool to_int(const std::string& s, int& out) {
@@ -62,6 +66,8 @@ bool ScriptRunner::split(const std::string& line, std::vector<std::string>& word
 }
 
 ScriptResult ScriptRunner::run_file(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return {false, 0, "the script " + file.string() + " is a folder"};
     std::ifstream in(file);
     if (!in) return {false, 0, "cannot read the script " + file.string()};
     return run(in, file.string());
@@ -71,6 +77,8 @@ ScriptResult ScriptRunner::run(std::istream& in, const std::string& name) {
     std::string line;
     std::vector<std::string> words;
     for (int n = 1; std::getline(in, line); ++n) {
+        // Editors on some systems start a file with a byte-order mark; it is not part of the first command.
+        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         if (!split(line, words)) return {false, n, name + ":" + std::to_string(n) + ": a quote is not closed"};
         if (words.empty()) continue;
         if (std::string err = execute(words); !err.empty()) return {false, n, name + ":" + std::to_string(n) + ": " + err};
@@ -90,7 +98,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
 
     if (cmd == "wait") {
         double s = 0;
-        if (args != 1 || !to_number(w[1], s)) return usage("wait SECONDS");
+        if (args != 1 || !to_seconds(w[1], s)) return usage("wait SECONDS (0 to 3600)");
         harness_.seconds(s);
         return {};
     }
@@ -116,7 +124,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
     }
     if (cmd == "rub" || cmd == "touch") {
         double s = 10;
-        if (args < 1 || args > 2 || (args == 2 && !to_number(w[2], s))) return usage(cmd == "rub" ? "rub PATH [SECONDS]" : "touch PATH [SECONDS]");
+        if (args < 1 || args > 2 || (args == 2 && !to_seconds(w[2], s))) return usage(cmd == "rub" ? "rub PATH [SECONDS (0 to 3600)]" : "touch PATH [SECONDS (0 to 3600)]");
         std::string err;
         engine::GameObject* o = object(w[1], err);
         if (!o) return err;
