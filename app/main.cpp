@@ -127,6 +127,19 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
         return 1;
     }
 
+    if (!flags.record.empty()) {
+        // The replay needs the same start: the scene, the seed and the network as this run had them.
+        std::string header = "# mendery recording; replay with: mendery --headless --script FILE";
+        if (!flags.scene.empty()) header += " --scene " + flags.scene;
+        if (flags.seed) header += " --seed " + std::to_string(*flags.seed);
+        if (flags.offline) header += " --offline";
+        header += " (and a data folder in the state this run started from)";
+        if (std::string error; !rt.record_to(flags.record, header, error)) {
+            std::cerr << "mendery: " << error << "\n";
+            return 1;
+        }
+    }
+
     int code = 0;
     if (!flags.script.empty()) {
         platform::Harness harness(rt, true);
@@ -144,6 +157,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     }
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
     if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;
+    if (!rt.stop_recording() && code == 0) code = 1;
     return code;
 }
 

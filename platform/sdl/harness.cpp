@@ -183,8 +183,10 @@ engine::Rect Harness::screen_bounds(const GameObject& o) const {
 
 // Once the game is quitting (the window closed, a SIGTERM, the game's own quit) no more frames run, so a
 // long wait or rub in a script ends at once.
-void Harness::frame() {
-    if (!runtime_->quit_requested()) runtime_->frame(kFrame, draw_frames_);
+void Harness::frame() { frame(kFrame); }
+
+void Harness::frame(double dt) {
+    if (!runtime_->quit_requested()) runtime_->frame(dt, draw_frames_);
 }
 
 void Harness::frames(int n) {

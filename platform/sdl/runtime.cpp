@@ -14,6 +14,7 @@
 #include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_pump.h"
+#include "platform/sdl/input_recorder.h"
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/sdl_device.h"
@@ -56,6 +57,7 @@ Runtime::Runtime(RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
+    stop_recording();
     save_prefs();
     // The world's objects and services go before the renderer and SDL they use.
     pump_.reset();
@@ -75,6 +77,7 @@ bool Runtime::install_build_list() {
 }
 
 void Runtime::on_pause(bool paused) {
+    if (recorder_) recorder_->pause(paused);
     world_->notify_pause(paused);
     if (paused) save_prefs();
 }
@@ -85,6 +88,26 @@ void Runtime::save_prefs() {
     world_->prefs().sync();
 }
 
+bool Runtime::record_to(const fs::path& file, const std::string& header, std::string& error) {
+    auto r = std::make_unique<InputRecorder>();
+    if (!r->open(file, header, error)) return false;
+    recorder_ = std::move(r);
+    world_->input().set_feed_listener([this](const engine::FedEvent& e) { recorder_->fed(e); });
+    return true;
+}
+
+void Runtime::note_pref(const std::string& key, int value) {
+    if (recorder_) recorder_->pref(key, value);
+}
+
+bool Runtime::stop_recording() {
+    if (!recorder_) return true;
+    world_->input().set_feed_listener(nullptr);
+    const bool ok = recorder_->close();
+    recorder_.reset();
+    return ok;
+}
+
 bool Runtime::quit_requested() const {
     const auto* device = dynamic_cast<const engine::RecordingDevice*>(&world_->device());
     return quit_ || (device && device->quit_requested());
@@ -93,6 +116,7 @@ bool Runtime::quit_requested() const {
 void Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
+    if (recorder_) recorder_->frame(dt);
     if (!draw_it) return;
     draw();
     present();

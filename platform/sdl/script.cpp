@@ -1,6 +1,9 @@
 #include "platform/sdl/script.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <optional>
 #include <cmath>
 #include <charconv>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/store/preferences.h"
+#include "engine/time/clock.h"
 #include "platform/sdl/harness.h"
 
 namespace platform {
@@ -145,8 +149,65 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
     if (cmd == "pref") {
         int v = 0;
         if (args != 2 || !to_int(w[2], v)) return usage("pref KEY INTEGER");
+        if (w[1].find('"') != std::string::npos) return "a preference key cannot hold a quote";
+        harness_.runtime().note_pref(w[1], v);
         harness_.world().prefs().set_int(w[1], v);
         harness_.world().prefs().save();
+        return {};
+    }
+    // Raw input, as a recording writes it: fed into the next frame, which only `frames` runs.
+    auto coord = [](const std::string& s, float& out) {
+        double d = 0;
+        std::istringstream in(s);
+        in >> d;
+        if (!in || !in.eof() || !std::isfinite(d) || std::abs(d) > 1e6) return false;
+        out = static_cast<float>(d);
+        return true;
+    };
+    if (cmd == "point") {
+        engine::Vec2 p;
+        if (args != 2 || !coord(w[1], p.x) || !coord(w[2], p.y)) return usage("point X Y");
+        harness_.input().feed_pointer_move(p);
+        return {};
+    }
+    if (cmd == "button") {
+        if (args != 1 || (w[1] != "down" && w[1] != "up")) return usage("button down|up");
+        harness_.input().feed_pointer_button(w[1] == "down");
+        return {};
+    }
+    if (cmd == "finger") {
+        int id = 0;
+        engine::Vec2 p;
+        static const std::pair<const char*, engine::TouchPhase> kPhases[] = {{"began", engine::TouchPhase::Began},
+                                                                             {"moved", engine::TouchPhase::Moved},
+                                                                             {"stationary", engine::TouchPhase::Stationary},
+                                                                             {"ended", engine::TouchPhase::Ended}};
+        const auto* phase = args == 4 ? std::find_if(std::begin(kPhases), std::end(kPhases), [&](auto& k) { return w[2] == k.first; })
+                                      : std::end(kPhases);
+        if (phase == std::end(kPhases) || !to_int(w[1], id) || id < 0 || id >= engine::Input::kMaxTouches || !coord(w[3], p.x) ||
+            !coord(w[4], p.y))
+            return usage("finger ID began|moved|stationary|ended X Y");
+        harness_.input().feed_touch(id, phase->second, p);
+        return {};
+    }
+    if (cmd == "keyboard") {
+        const auto k = args == 2 ? engine::key_from_name(w[1]) : std::nullopt;
+        if (!k || (w[2] != "down" && w[2] != "up")) return usage("keyboard NAME down|up");
+        harness_.input().feed_key(*k, w[2] == "down");
+        return {};
+    }
+    if (cmd == "pause") {
+        if (args != 1 || (w[1] != "on" && w[1] != "off")) return usage("pause on|off");
+        harness_.runtime().pause(w[1] == "on");
+        return {};
+    }
+    if (cmd == "frames") {
+        int n = 0;
+        double dt = engine::Clock::kFixedStep;
+        const bool ok = (args == 1 || args == 2) && to_int(w[1], n) && n >= 0 && n <= kMaxSeconds * 60 &&
+                        (args == 1 || (to_seconds(w[2], dt) && dt > 0 && dt <= 1));
+        if (!ok) return usage("frames N [SECONDS] (N up to an hour of frames, each at most 1 s)");
+        for (int i = 0; i < n && !harness_.runtime().quit_requested(); ++i) harness_.frame(dt);
         return {};
     }
     if (cmd == "screenshot") {
@@ -159,7 +220,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!harness_.write_dump(w[1])) return "cannot write the dump " + w[1];
         return {};
     }
-    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, pref, screenshot, dump)";
+    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, pref, screenshot, dump; raw input: point, button, finger, keyboard, pause, frames)";
 }
 
 }  // namespace platform
