@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -18,13 +17,7 @@ using namespace reliability_test;
 // The phone walkthrough up to the level-complete panel, then a dump that says the panel is up, then a
 // long wait for the kill.
 std::string phone_until_complete() {
-    std::ifstream in(MENDERY_ASSETS_DIR "/walkthroughs/phone.txt");
-    std::string line, out;
-    while (std::getline(in, line)) {
-        if (line.rfind("screenshot phone_repaired", 0) == 0) break;
-        if (line.rfind("screenshot", 0) != 0) out += line + "\n";
-    }
-    return out + "wait 1\ndump ready.json\nwait 600\n";
+    return phone_walkthrough_until("screenshot phone_repaired") + "wait 1\ndump ready.json\nwait 600\n";
 }
 
 TEST(Kill, AFinishedLevelIsOnDiskTheMomentThePanelShows) {

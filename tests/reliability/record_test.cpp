@@ -1,7 +1,6 @@
 // A session recorded with --record replays, from the same start, to the same state.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -13,15 +12,7 @@ using namespace reliability_test;
 
 // The phone walkthrough up to the cleaning, with no pictures: taps, drags, rubs and waits through the
 // splash, the menu, the loading scene and the selection screen.
-std::string phone_start() {
-    std::ifstream in(MENDERY_ASSETS_DIR "/walkthroughs/phone.txt");
-    std::string line, out;
-    while (std::getline(in, line)) {
-        if (line.rfind("screenshot phone_cleaned", 0) == 0) break;
-        if (line.rfind("screenshot", 0) != 0) out += line + "\n";
-    }
-    return out + "key escape\n";
-}
+std::string phone_start() { return phone_walkthrough_until("screenshot phone_cleaned") + "key escape\n"; }
 
 nlohmann::json state(const fs::path& dump) {
     auto d = nlohmann::json::parse(read_file(dump), nullptr, false);

@@ -44,6 +44,17 @@ private:
     fs::path path_;
 };
 
+// The phone walkthrough's lines before the first that starts with `stop`, without its pictures.
+inline std::string phone_walkthrough_until(const std::string& stop) {
+    std::ifstream in(MENDERY_ASSETS_DIR "/walkthroughs/phone.txt");
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (line.rfind(stop, 0) == 0) break;
+        if (line.rfind("screenshot", 0) != 0) out += line + "\n";
+    }
+    return out;
+}
+
 inline std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
