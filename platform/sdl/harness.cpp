@@ -186,7 +186,9 @@ engine::Rect Harness::screen_bounds(const GameObject& o) const {
 void Harness::frame() { frame(kFrame); }
 
 void Harness::frame(double dt) {
-    if (!runtime_->quit_requested()) runtime_->frame(dt, draw_frames_);
+    if (runtime_->quit_requested()) return;
+    runtime_->frame(dt, draw_frames_);
+    if (watcher_) watcher_();
 }
 
 void Harness::frames(int n) {
