@@ -90,6 +90,27 @@ namespace {
 
 struct TooDeep {};
 
+// Whether arrays and objects nest deeper than `limit` anywhere in the JSON text (brackets inside strings
+// do not count).
+bool nested_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 int depth_of(const SceneNode* n) {
     int d = 0;
     for (; n; n = n->parent) ++d;
@@ -162,12 +183,11 @@ struct Reading {
         std::stringstream ss;
         ss << in.rdbuf();
         try {
-            // The reader itself copes with any depth; what comes after walks the values recursively.
-            auto limit = [](int depth, json::parse_event_t, json&) {
-                if (depth > SceneTreeReader::kMaxJsonDepth) throw TooDeep{};
-                return true;
-            };
-            json j = json::parse(ss.str(), limit);
+            // The parser copes with any depth; what comes after walks the values recursively. (The parser's
+            // own callback could count the depth, but it makes long arrays quadratic.)
+            const std::string text = ss.str();
+            if (nested_deeper_than(text, SceneTreeReader::kMaxJsonDepth)) throw TooDeep{};
+            json j = json::parse(text);
             if (!j.is_object()) {
                 faults.push_back({shown, "", "", "a scene file holds an object with \"objects\", got " + scene_values::describe(j)});
                 return std::nullopt;
