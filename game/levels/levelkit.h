@@ -26,6 +26,16 @@ namespace game::level {
 // The consume contract: only a held tool (its `isColide` set) is taken; taking it clears `isColide` and
 // switches its collider off, and the level owns its position from then on. False when it was not held.
 bool consume(engine::GameObject& tool);
+// The same for one tool kind: a step that names the tool's component (an `itemdrag2` for the tray, an
+// `Itemdrag` for a slot) takes only a held tool of that kind.
+template <class T>
+bool consume_as(engine::GameObject& tool) {
+    auto* drag = tool.get_component<T>();
+    if (!drag || !drag->isColide) return false;
+    drag->isColide = false;
+    if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);
+    return true;
+}
 
 // Hint slot of `indications`.
 engine::GameObject* hint_object(int slot);

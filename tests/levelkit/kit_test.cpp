@@ -19,7 +19,9 @@
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
+#include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag1.h"
+#include "game/tools/itemdrag2.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -168,6 +170,20 @@ TEST_F(Kit, ATapTargetBecomesDraggable) {
     EXPECT_EQ(a->get_component<game::TapTrigger>(), nullptr);
     ASSERT_NE(drag, nullptr);
     EXPECT_TRUE(drag->started());
+}
+
+TEST_F(Kit, AToolOfTheNamedKindIsTakenOnlyWhileHeld) {
+    auto& collider = a->add_component<engine::BoxCollider2D>();
+    auto& drag = a->add_component<game::itemdrag2>();
+    frames(1);
+    EXPECT_FALSE(game::level::consume_as<game::itemdrag2>(*a)) << "not held";
+    drag.isColide = true;
+    EXPECT_FALSE(game::level::consume_as<game::Itemdrag>(*a)) << "another kind of tool";
+    EXPECT_TRUE(drag.isColide);
+    EXPECT_TRUE(collider.enabled());
+    EXPECT_TRUE(game::level::consume_as<game::itemdrag2>(*a));
+    EXPECT_FALSE(drag.isColide);
+    EXPECT_FALSE(collider.enabled());
 }
 
 TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
