@@ -183,6 +183,19 @@ int count(std::int32_t counter::*field, std::string_view who) {
     return n ? *n : -1;
 }
 
+engine::GameObject* stage_panel(int index, std::string_view who) {
+    auto* c = counter::instance.get();
+    if (!c) {
+        engine::Log::error(std::string(who) + ": no live counter for stage panel " + std::to_string(index));
+        return nullptr;
+    }
+    engine::GameObject* p = index >= 0 && static_cast<std::size_t>(index) < c->panels.size()
+                                ? c->panels[static_cast<std::size_t>(index)].get()
+                                : nullptr;
+    if (!p) engine::Log::error(std::string(who) + ": counter.panels[" + std::to_string(index) + "] is empty");
+    return p;
+}
+
 bool settings_open() { return MainMenu::settingPanelCheck; }
 
 void complete_level(const engine::Component& who) {

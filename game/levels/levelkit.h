@@ -94,6 +94,9 @@ std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who);
 int advance(std::int32_t counter::*field, std::string_view who);
 int count(std::int32_t counter::*field, std::string_view who);
 
+// Stage panel `index` of counter.panels; null, logged with `who`, without a live counter or an entry.
+engine::GameObject* stage_panel(int index, std::string_view who);
+
 // While the settings panel is open taps do nothing.
 bool settings_open();
 

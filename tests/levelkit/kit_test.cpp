@@ -186,6 +186,14 @@ TEST_F(Kit, AToolOfTheNamedKindIsTakenOnlyWhileHeld) {
     EXPECT_FALSE(collider.enabled());
 }
 
+TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {
+    registry->panels = {parent->ref()};
+    EXPECT_EQ(game::level::stage_panel(0, "test"), parent);
+    engine::LogCapture log;
+    EXPECT_EQ(game::level::stage_panel(1, "test"), nullptr);
+    EXPECT_TRUE(log.contains("test: counter.panels[1] is empty"));
+}
+
 TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
     game::MaskDispatch::clear_hooks();
     // Only the phone's row is live: its panel is shown, the others are hidden.
