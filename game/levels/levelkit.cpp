@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -16,6 +17,8 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/DragTool.h"
 
 namespace game::level {
@@ -91,6 +94,18 @@ void set_sorting_order(engine::GameObject* o, int order) {
 void reparent(engine::GameObject& o, engine::GameObject& parent) { o.set_parent(&parent, true); }
 
 void detach(engine::GameObject& o) { o.set_parent(nullptr, true); }
+
+void set_mask(engine::GameObject* mask, bool on) {
+    if (!mask) return;
+    auto* collider = mask->get_component<engine::MeshCollider>();
+    auto* painter = mask->get_component<QuorinMasking>();
+    auto* handler = mask->get_component<terynaam>();
+    if (!collider || !painter || !handler)
+        engine::Log::error("Level: " + mask->path() + " is not a whole mask (mesh collider, QuorinMasking, terynaam)");
+    if (collider) collider->set_enabled(on);
+    if (painter) painter->set_enabled(on);
+    if (handler) handler->set_enabled(on);
+}
 
 void set_animator(engine::GameObject* o, bool on) {
     if (!o) return;

@@ -54,6 +54,9 @@ void reparent(engine::GameObject& o, engine::GameObject& parent);
 // Makes `o` a root of its scene, keeping its world position.
 void detach(engine::GameObject& o);
 
+// A dirt mask on or off: its mesh collider, its QuorinMasking and its terynaam together.
+void set_mask(engine::GameObject* mask, bool on);
+
 // The animator on `o` on or off; off keeps the pose it reached unless the animator resets on disable.
 void set_animator(engine::GameObject* o, bool on);
 // The sprite renderer on `o` on or off.

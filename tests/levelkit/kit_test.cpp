@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -19,6 +20,8 @@
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag1.h"
 #include "game/tools/itemdrag2.h"
@@ -192,6 +195,19 @@ TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {
     engine::LogCapture log;
     EXPECT_EQ(game::level::stage_panel(1, "test"), nullptr);
     EXPECT_TRUE(log.contains("test: counter.panels[1] is empty"));
+}
+
+TEST_F(Kit, AMaskSwitchesItsThreePartsTogether) {
+    auto& collider = a->add_component<engine::MeshCollider>();
+    auto& painter = a->add_component<game::QuorinMasking>();
+    auto& handler = a->add_component<game::terynaam>();
+    game::level::set_mask(a, false);
+    EXPECT_FALSE(collider.enabled() || painter.enabled() || handler.enabled());
+    game::level::set_mask(a, true);
+    EXPECT_TRUE(collider.enabled() && painter.enabled() && handler.enabled());
+    engine::LogCapture log;
+    game::level::set_mask(parent, false);
+    EXPECT_TRUE(log.contains("is not a whole mask"));
 }
 
 TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
