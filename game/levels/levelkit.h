@@ -111,11 +111,13 @@ void unregister_skip(const engine::Component& owner, std::string_view op);
 
 // A drop table row: `tool` is the entering object's tag, `target` the tag of the controller's own object;
 // with `held`, only a held tool counts and is consumed (see consume()); without, every contact counts.
+// `take`, when set, is the consume of the tool component the row names (`&level::consume_as<itemdrag2>`).
 template <class Self>
 struct Drop {
     std::string_view tool, target;
     void (Self::*step)(engine::GameObject& tool);
     bool held = true;
+    bool (*take)(engine::GameObject& tool) = nullptr;
 };
 // Runs the first row that matches the contact; false when none did (or the tool was not held).
 template <class Self, class Table>
@@ -127,7 +129,7 @@ bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other) {
     const engine::GameObject& own = self.object();
     for (const Drop<Self>& d : table) {
         if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
-        if (d.held && !consume(tool)) return false;
+        if (d.held && !(d.take ? d.take(tool) : consume(tool))) return false;
         (self.*d.step)(tool);
         return true;
     }

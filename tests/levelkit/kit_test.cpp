@@ -2,6 +2,7 @@
 // that keep their pose, the falling body of the landing hop, and mask rows bound to a controller.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,41 @@ TEST_F(Kit, AToolOfTheNamedKindIsTakenOnlyWhileHeld) {
     EXPECT_TRUE(game::level::consume_as<game::itemdrag2>(*a));
     EXPECT_FALSE(drag.isColide);
     EXPECT_FALSE(collider.enabled());
+}
+
+// A drop table: tags pick the row, the row's tool kind decides whether a held tool is taken.
+struct Dropper : engine::Component {
+    std::vector<std::string> ran;
+    void into_tray(GameObject& t) { ran.push_back("tray " + t.name()); }
+    void wiped(GameObject& t) { ran.push_back("wiped " + t.name()); }
+};
+
+TEST_F(Kit, DropRowsMatchByTagsAndTakeOnlyTheirKindOfTool) {
+    static const std::array<game::level::Drop<Dropper>, 2> kDrops{{
+        {"cells", "tray", &Dropper::into_tray, true, &game::level::consume_as<game::itemdrag2>},
+        {"cloth", "tray", &Dropper::wiped, false},
+    }};
+    GameObject& tray = world.create_object("Tray");
+    tray.set_tag("tray");
+    auto& target = tray.add_component<Dropper>();
+    auto& part = world.create_object("Part");
+    part.set_tag("cells");
+    auto& col = part.add_component<engine::BoxCollider2D>();
+    auto& drag = part.add_component<game::itemdrag2>();
+    GameObject& cloth = world.create_object("Cloth");
+    cloth.set_tag("cloth");
+    auto& cloth_col = cloth.add_component<engine::BoxCollider2D>();
+    frames(1);
+
+    EXPECT_FALSE(game::level::dispatch_drop(target, kDrops, col)) << "not held";
+    drag.isColide = true;
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, col));
+    EXPECT_FALSE(drag.isColide) << "consumed";
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, cloth_col)) << "a row without a tool takes every contact";
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, cloth_col));
+    EXPECT_EQ(target.ran, (std::vector<std::string>{"tray Part", "wiped Cloth", "wiped Cloth"}));
+    tray.set_tag("dust");
+    EXPECT_FALSE(game::level::dispatch_drop(target, kDrops, cloth_col)) << "the target's tag decides too";
 }
 
 TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {

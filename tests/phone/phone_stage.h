@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/game_types.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
@@ -25,14 +26,7 @@ namespace phone_test {
 using engine::GameObject;
 using engine::Vec3;
 
-inline void register_types_once() {
-    static const bool done = [] {
-        engine::register_engine_types();
-        game::register_game_types();
-        return true;
-    }();
-    (void)done;
-}
+using test_support::register_types_once;
 
 // The harness, after the component types are known.
 struct Booted {
