@@ -213,6 +213,14 @@ public:
         carry("NewCell1", kS3 + "Compartment");
         seconds(1.7);
     }
+    // From the start to the new cells in, the lid still to come.
+    void up_to_the_lid() {
+        stage_one();
+        stage_two();
+        clean_back();
+        unscrew();
+        change_cells();
+    }
     void close_lid() {
         carry(kS3 + "Lid", kS3 + "Compartment");
         seconds(1.3);

@@ -36,10 +36,29 @@ void expect_at(const engine::GameObject& o, float x, float y, const char* what) 
 
 bool mask_live(engine::GameObject& mask) { return mask.get_component<game::QuorinMasking>()->enabled(); }
 
-// Steps frames until `done` holds (at most `limit` seconds); false when it never did.
-bool until(CalculatorStage& s, const std::function<bool()>& done, double limit = 3) {
-    for (int f = 0; f < static_cast<int>(limit * 60) && !done(); ++f) s.frames(1);
-    return done();
+// The last drop of a stage was just taken: in the frame its panel goes the next one shows, with the
+// stage-done badge.
+::testing::AssertionResult hands_over(CalculatorStage& s, int from, int to, int badge) {
+    auto& gone = s.at("Calculator/Stage" + std::to_string(from));
+    auto& next = s.at("Calculator/Stage" + std::to_string(to));
+    for (int f = 0; f < 180 && gone.active_self(); ++f) s.frames(1);
+    if (gone.active_self()) return ::testing::AssertionFailure() << "stage " << from << " never ended";
+    if (!next.active_self()) return ::testing::AssertionFailure() << "stage " << to << " is not shown with it";
+    if (!s.hint(badge)) return ::testing::AssertionFailure() << "no badge " << badge;
+    return ::testing::AssertionSuccess();
+}
+
+// Rubs the first mask of a stage clean once its rubbing area is open: the count moves to `count` and the
+// stage's own hook hands over to its second mask.
+void expect_first_mask_counts(CalculatorStage& s, const std::string& stage, int count) {
+    s.seconds(1.1);  // the brush comes in and the first rubbing area opens
+    EXPECT_TRUE(s.shown(stage + "Dirt/Area0"));
+    s.rub(stage + "Dirt/Dirt0");
+    EXPECT_EQ(s.counter().maskcount, count) << "one count per mask, for the live stage only";
+    EXPECT_FALSE(mask_live(s.at(stage + "Dirt/Dirt0")));
+    EXPECT_TRUE(mask_live(s.at(stage + "Dirt/Dirt1")));
+    EXPECT_FALSE(s.shown(stage + "Dirt/Area0"));
+    EXPECT_TRUE(s.shown(stage + "Dirt/Area1"));
 }
 
 TEST(CalculatorSteps, StartsOnTheOpenedCaseWithTheFirstPartToPull) {
@@ -55,59 +74,64 @@ TEST(CalculatorSteps, StartsOnTheOpenedCaseWithTheFirstPartToPull) {
     expect_at(s.at(kS1 + "Tray"), 3.87f, -3.87f, "the tray comes in");
 }
 
-// Stage 1 ends in one frame: panel 0 off, panel 1 on. A mask cleaned after that counts for the keys
-// (brokenbuttons' hook hands mask 0 over to mask 1), never for the first stage or the last.
-TEST(CalculatorSteps, TheFirstStageHandsOverToTheKeysInOneFrame) {
-    CalculatorStage s;
-    s.pull_parts();
-    s.fit_parts(4);
-    ASSERT_TRUE(s.drop_on(CalculatorStage::new_part(4), CalculatorStage::target(4)));
-    auto& one = s.at("Calculator/Stage1");
-    auto& two = s.at("Calculator/Stage2");
-    ASSERT_TRUE(until(s, [&] { return !one.active_self(); }));
-    EXPECT_TRUE(two.active_self()) << "the keys show in the frame the case goes";
-    EXPECT_TRUE(s.hint(5));
-    EXPECT_EQ(s.counter().brokecount, 5);
-    EXPECT_EQ(s.counter().maskcount, 0);
+// A stage ends in one frame: its panel off, the next one on. A mask cleaned after that counts once, for
+// the stage now shown: its own hook hands its first mask over to its second.
+struct HandOver {
+    const char* name;
+    std::function<void(CalculatorStage&)> before;  // up to the stage's last drop
+    std::string last, onto;
+    int from, to, badge;
+    std::int32_t game::counter::*count;
+    int count_at_end;
+    std::string next;  // the next stage's objects
+    int masks_before;
+    std::function<void(CalculatorStage&)> then;
+};
 
-    s.seconds(1.1);  // the brush comes in and the first rubbing area opens
-    EXPECT_TRUE(s.shown(kS2 + "Dirt/Area0"));
-    s.rub(kS2 + "Dirt/Dirt0");
-    EXPECT_EQ(s.counter().maskcount, 1);
-    EXPECT_FALSE(mask_live(s.at(kS2 + "Dirt/Dirt0")));
-    EXPECT_TRUE(mask_live(s.at(kS2 + "Dirt/Dirt1")));
-    EXPECT_FALSE(game::calculatorscene::instance) << "the last stage has not started";
-    s.seconds(3);
-    EXPECT_FALSE(s.hint(5)) << "the stage-done badge goes 4 s after it came";
+class HandOvers : public ::testing::TestWithParam<HandOver> {};
+
+TEST_P(HandOvers, TheNextStageShowsInTheSameFrameAndTakesTheMasks) {
+    const HandOver& c = GetParam();
+    CalculatorStage s;
+    c.before(s);
+    ASSERT_TRUE(s.drop_on(c.last, c.onto));
+    ASSERT_TRUE(hands_over(s, c.from, c.to, c.badge));
+    EXPECT_EQ(s.counter().*c.count, c.count_at_end);
+    EXPECT_EQ(s.counter().maskcount, c.masks_before);
+    expect_first_mask_counts(s, c.next, c.masks_before + 1);
+    c.then(s);
 }
 
-// Stage 2 ends the same way; from then on a cleaned mask counts once, for the back only.
-TEST(CalculatorSteps, TheKeysHandOverToTheBackAndMasksCountForItAlone) {
-    CalculatorStage s;
-    s.stage_one();
-    s.clean_keypad();
-    s.pull_keys();
-    s.fit_keys(6);
-    ASSERT_TRUE(s.drop_on(CalculatorStage::new_key(6), CalculatorStage::slot(6)));
-    auto& two = s.at("Calculator/Stage2");
-    auto& three = s.at("Calculator/Stage3");
-    ASSERT_TRUE(until(s, [&] { return !two.active_self(); }));
-    EXPECT_TRUE(three.active_self());
-    EXPECT_TRUE(s.hint(13));
-    EXPECT_EQ(s.counter().brokebutton, 14);
-    EXPECT_EQ(s.counter().maskcount, 4);
-    // Every new key now sits in the first slot, so it stays with the front.
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(s.at(CalculatorStage::new_key(i)).parent(), &s.at(CalculatorStage::slot(0))) << i;
-
-    s.seconds(1.1);
-    s.rub(kS3 + "Dirt/Dirt0");
-    EXPECT_EQ(s.counter().maskcount, 5) << "one count per mask, for the live stage only";
-    EXPECT_FALSE(mask_live(s.at(kS3 + "Dirt/Dirt0")));
-    EXPECT_TRUE(mask_live(s.at(kS3 + "Dirt/Dirt1")));
-    EXPECT_FALSE(s.shown(kS3 + "Dirt/Area0"));
-    EXPECT_TRUE(s.shown(kS3 + "Dirt/Area1"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Calculator, HandOvers,
+    ::testing::Values(
+        HandOver{"CaseToKeys",
+                 [](CalculatorStage& s) {
+                     s.pull_parts();
+                     s.fit_parts(4);
+                 },
+                 CalculatorStage::new_part(4), CalculatorStage::target(4), 1, 2, 5, &game::counter::brokecount, 5, kS2,
+                 0,
+                 [](CalculatorStage& s) {
+                     EXPECT_FALSE(game::calculatorscene::instance) << "the last stage has not started";
+                     s.seconds(3);
+                     EXPECT_FALSE(s.hint(5)) << "the stage-done badge goes 4 s after it came";
+                 }},
+        HandOver{"KeysToBack",
+                 [](CalculatorStage& s) {
+                     s.stage_one();
+                     s.clean_keypad();
+                     s.pull_keys();
+                     s.fit_keys(6);
+                 },
+                 CalculatorStage::new_key(6), CalculatorStage::slot(6), 2, 3, 13, &game::counter::brokebutton, 14, kS3,
+                 4,
+                 [](CalculatorStage& s) {
+                     // Every new key sits in the first slot, so it stays with the front.
+                     for (int i = 0; i < 7; ++i)
+                         EXPECT_EQ(s.at(CalculatorStage::new_key(i)).parent(), &s.at(CalculatorStage::slot(0))) << i;
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The four masks under the keys: only the live one can be cleaned, each counts once however long it is
 // rubbed, and the fourth sends the brush away and brings the tray for the keys.
@@ -196,11 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the screws are loose on the bench, and the second check at count 8 finds nothing to switch on.
 TEST(CalculatorSteps, TheLidIsFixedAndTheClosingScrewsComeLoose) {
     CalculatorStage s;
-    s.stage_one();
-    s.stage_two();
-    s.clean_back();
-    s.unscrew();
-    s.change_cells();
+    s.up_to_the_lid();
     EXPECT_EQ(s.counter().nutscount, 8);
     EXPECT_TRUE(s.hint(21));
     auto& lid = s.at(kS3 + "Lid");
@@ -260,11 +280,7 @@ TEST(CalculatorSteps, EachTurnIsCheckedThreeSecondsLater) {
 // and a second later the level-complete panel shows with effect 0 and the skip offer cleared.
 TEST(CalculatorSteps, TheLastTighteningEndsTheLevel) {
     CalculatorStage s;
-    s.stage_one();
-    s.stage_two();
-    s.clean_back();
-    s.unscrew();
-    s.change_cells();
+    s.up_to_the_lid();
     s.close_lid();
     s.place_closing_screws();
     s.tighten(3);
