@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calculator_stage.h"
+#include "common/bare_stage.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
@@ -25,14 +26,8 @@ using engine::Vec3;
 
 namespace {
 
-bool effect_playing(int slot) {
-    return game::particles::instance->actvivity.at(static_cast<std::size_t>(slot))->is_playing();
-}
-
-void expect_at(const engine::GameObject& o, float x, float y, const char* what) {
-    EXPECT_NEAR(o.local_position().x, x, 1e-3) << what;
-    EXPECT_NEAR(o.local_position().y, y, 1e-3) << what;
-}
+using bare_stage::expect_at;
+bool effect_playing(int slot) { return bare_stage::LevelStage::effect_playing(slot); }
 
 bool mask_live(engine::GameObject& mask) { return mask.get_component<game::QuorinMasking>()->enabled(); }
 
