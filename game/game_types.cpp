@@ -30,6 +30,7 @@
 #include "game/levels/Headphone.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
+#include "game/levels/calculatorscene.h"
 #include "game/levels/dronecamerascene.h"
 #include "game/levels/lensbroke.h"
 #include "game/levels/leptopnuts.h"
@@ -45,6 +46,8 @@
 #include "game/mask/terynaam.h"
 #include "game/tools/BrushScript.h"
 #include "game/tools/Itemdrag.h"
+#include "game/tools/brokenbuttons.h"
+#include "game/tools/brokenparts.h"
 #include "game/tools/colliderandcloth.h"
 #include "game/tools/itemdrag1.h"
 #include "game/tools/itemdrag2.h"
@@ -80,6 +83,9 @@ void register_game_types() {
     r.add<TapTrigger>("TapTrigger");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");
+    r.add<brokenbuttons>("brokenbuttons");
+    r.add<brokenparts>("brokenparts");
+    r.add<calculatorscene>("calculatorscene");
     r.add<changescene>("changescene");
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");

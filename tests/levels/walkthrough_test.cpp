@@ -35,6 +35,7 @@ const LevelRun kLevels[] = {
     {"drone", 6},
     {"console", 7},
     {"headphones", 8},
+    {"calculator", 9},
 };
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {
