@@ -28,6 +28,7 @@
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/dronecamerascene.h"
+#include "game/levels/ovenscene.h"
 #include "game/levels/phonescene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
@@ -82,6 +83,7 @@ void register_game_types() {
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");
+    r.add<ovenscene>("ovenscene");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
 }

@@ -29,6 +29,7 @@ struct LevelRun {
 const LevelRun kLevels[] = {
     {"phone", 1},
     {"drone", 6},
+    {"oven", 10},
 };
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {
