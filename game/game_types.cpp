@@ -25,11 +25,17 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/GameCansole.h"
+#include "game/levels/Headphone.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/dronecamerascene.h"
+#include "game/levels/leptopnuts.h"
+#include "game/levels/leptopscene.h"
 #include "game/levels/ovenscene.h"
 #include "game/levels/phonescene.h"
+#include "game/levels/tvscene.h"
+#include "game/levels/watchscene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
 #include "game/mask/QuorinMasking.h"
@@ -50,6 +56,8 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
+    r.add<GameCansole>("GameCansole");
+    r.add<Headphone>("Headphone");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<LoadScene>("LoadScene");
@@ -79,6 +87,8 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
+    r.add<leptopnuts>("leptopnuts");
+    r.add<leptopscene>("leptopscene");
     r.add<levelcomplete>("levelcomplete");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
@@ -86,6 +96,8 @@ void register_game_types() {
     r.add<ovenscene>("ovenscene");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
+    r.add<tvscene>("tvscene");
+    r.add<watchscene>("watchscene");
 }
 
 }  // namespace game

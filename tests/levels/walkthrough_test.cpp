@@ -28,7 +28,12 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"laptop", 2},
+    {"television", 3},
+    {"watch", 4},
     {"drone", 6},
+    {"console", 7},
+    {"headphones", 8},
     {"oven", 10},
 };
 
