@@ -35,6 +35,7 @@
 #include "game/levels/lensbroke.h"
 #include "game/levels/leptopnuts.h"
 #include "game/levels/leptopscene.h"
+#include "game/levels/ovenscene.h"
 #include "game/levels/phonescene.h"
 #include "game/levels/tvscene.h"
 #include "game/levels/watchscene.h"
@@ -102,6 +103,7 @@ void register_game_types() {
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");
+    r.add<ovenscene>("ovenscene");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
     r.add<tvscene>("tvscene");

@@ -36,6 +36,7 @@ const LevelRun kLevels[] = {
     {"console", 7},
     {"headphones", 8},
     {"calculator", 9},
+    {"oven", 10},
 };
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {
