@@ -28,7 +28,6 @@
 #include "game/levels/Dslrcamera.h"
 #include "game/levels/GameCansole.h"
 #include "game/levels/Headphone.h"
-#include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/calculatorscene.h"
 #include "game/levels/dronecamerascene.h"
@@ -74,7 +73,6 @@ void register_game_types() {
     r.add<MobAdsNetwork>("MobAdsNetwork");
     r.add<MyButton>("MyButton");
     r.add<OverrideTestForUI>("OverrideTestForUI");
-    r.add<PlaceholderLevel>("PlaceholderLevel");
     r.add<PrivacyPolicy>("PrivacyPolicy");
     r.add<QuorinMasking>("QuorinMasking");
     r.add<QuorinMaskingManager>("QuorinMaskingManager");
