@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
 
 namespace fs = std::filesystem;
 
@@ -341,6 +342,7 @@ bool Preferences::save() {
 
     dirty_.clear();
     cleared_ = false;
+    notify_committed();
     return true;
 }
 

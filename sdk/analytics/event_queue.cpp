@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +122,7 @@ bool EventQueue::append(const std::string& json_line) {
     if (!ok && !write_failing_)
         engine::Log::error(file_.string() + ": analytics event not written (" + sqlite3_errmsg(db_.get()) + ")");
     write_failing_ = !ok;
+    if (ok) engine::notify_committed();
     return ok;
 }
 
