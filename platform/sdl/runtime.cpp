@@ -1,6 +1,9 @@
 #include "platform/sdl/runtime.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -94,6 +97,10 @@ void Runtime::run(long frames) {
         for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) frame(engine::Clock::kFixedStep);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    run_in_browser();
+    return;
+#endif
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = engine::Clock::kFixedStep;
@@ -111,6 +118,26 @@ void Runtime::run(long frames) {
         dt = std::clamp(spent, 0.0, 0.1);
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one step on each of its animation frames. This does not return; main's
+// stack, and this runtime on it, stays as it is while the page lives.
+void Runtime::run_in_browser() {
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Runtime*>(self)->browser_frame(); }, this, 0, 1);
+}
+
+void Runtime::browser_frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = browser_last_frame_ > 0 ? std::clamp(now - browser_last_frame_, 0.0, 0.1) : engine::Clock::kFixedStep;
+    browser_last_frame_ = now;
+    frame(dt);
+    if (!quit_requested()) return;
+    // A page cannot close itself: keep what was saved and say so.
+    save_prefs();
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.menderyClosed(); });
+}
+#endif
 
 void Runtime::draw() {
     engine::build_render_list(*world_, list_);

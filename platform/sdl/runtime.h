@@ -68,7 +68,8 @@ public:
     // world step of dt, then draw and present unless `draw` is off.
     void frame(double dt = engine::Clock::kFixedStep, bool draw = true);
     // Runs `frames` frames (negative: until quit). Headless frames are 1/60 s each; windowed ones take the
-    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second.
+    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second. In the
+    // browser the page's animation frames drive them and this does not return.
     void run(long frames);
     // Draws the world as it is now (no step). present() shows it in the window.
     void draw();
@@ -91,6 +92,11 @@ public:
 
 private:
     void on_pause(bool paused);
+#ifdef __EMSCRIPTEN__
+    void run_in_browser();
+    void browser_frame();
+    double browser_last_frame_ = 0;
+#endif
 
     RuntimeOptions options_;
     std::unique_ptr<SdlSystem> sdl_;
