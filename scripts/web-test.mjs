@@ -161,6 +161,9 @@ async function runTest() {
 
     // ---- first visit: splash, menu, the privacy notice ----
     await wd('POST', `${s}/url`, { url: site });
+    // A 1280 x 720 page, whatever the window's frame takes, so the menu shot compares with the desktop's.
+    const frame = JSON.parse(await js('return JSON.stringify({w: outerWidth - innerWidth, h: outerHeight - innerHeight})'));
+    await wd('POST', `${s}/window/rect`, { width: 1280 + frame.w, height: 720 + frame.h });
     let st = await until((x) => scene(x) === '0.Splash' || scene(x) === '1.MainMenu', 60);
     check(st !== null, 'the page loads and the game starts', st ? scene(st) : 'no game state within 60 s');
     st = await until((x) => scene(x) === '1.MainMenu', 20);
@@ -202,7 +205,7 @@ async function runTest() {
     check(consoleErrors.length === 0, 'no console errors', consoleErrors.slice(0, 5).join(' | '));
 
     // ---- portrait: the design letterboxes inside the page ----
-    await wd('POST', `${s}/window/rect`, { width: 540, height: 960 });
+    await wd('POST', `${s}/window/rect`, { width: 540 + frame.w, height: 960 + frame.h });
     await sleep(800);
     const view = JSON.parse(await js('return JSON.stringify({w: innerWidth, h: innerHeight, cw: Module.canvas.width, ' +
                                      'ch: Module.canvas.height, dpr: devicePixelRatio})'));
@@ -214,7 +217,7 @@ async function runTest() {
     check(Math.abs(play.x - expected.x) < 3 && Math.abs(play.y - expected.y) < 3,
           'in portrait the 16:9 design sits letterboxed in the middle', `Play at ${JSON.stringify(play)}, expected ${JSON.stringify(expected)}`);
     await screenshot('menu_portrait.png');
-    await wd('POST', `${s}/window/rect`, { width: 1280, height: 720 });
+    await wd('POST', `${s}/window/rect`, { width: 1280 + frame.w, height: 720 + frame.h });
 
     // ---- a store that cannot be opened: the game starts fresh and says so ----
     await wd('POST', `${s}/goog/cdp/execute`, { cmd: 'Page.addScriptToEvaluateOnNewDocument', params: {
