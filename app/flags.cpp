@@ -29,6 +29,8 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
         else if (a == "--version") f.version = true;
         else if (a == "--data-dir") {
             if (!value(f.data_dir)) return {false, "--data-dir needs a folder"};
+        } else if (a == "--cache-dir") {
+            if (!value(f.cache_dir)) return {false, "--cache-dir needs a folder"};
         } else if (a == "--scene") {
             if (!value(f.scene)) return {false, "--scene needs a build index"};
         } else if (a == "--script") {
@@ -60,12 +62,14 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
 }
 
 void print_usage(std::ostream& out) {
-    out << "usage: mendery [--headless] [--data-dir DIR] [--offline] [--scene N] [--script FILE] [--dump FILE]\n"
-           "               [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
+    out << "usage: mendery [--headless] [--data-dir DIR] [--cache-dir DIR] [--offline] [--scene N] [--script FILE]\n"
+           "               [--dump FILE] [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
            "               [--analytics-dump] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no sound device; frames advance by a fixed 1/60 s\n"
            "  --data-dir DIR     folder of the saved preferences (default: ~/.local/share/mendery)\n"
+           "  --cache-dir DIR    folder of the rasterised sprites kept between runs (default: ~/.cache/mendery;\n"
+           "                     headless: the data folder's cache/)\n"
            "  --offline          the network reads as unreachable\n"
            "  --scene N          start at build index N (default 0, the splash screen)\n"
            "  --script FILE      play the commands in FILE, then exit (0, or 1 with the failing line)\n"

@@ -11,6 +11,7 @@ namespace app {
 struct Flags {
     bool headless = false;
     std::string data_dir;
+    std::string cache_dir;
     bool offline = false;
     std::string scene;  // build index or scene name; empty: index 0
     std::string script;

@@ -91,6 +91,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     o.headless = flags.headless;
     o.assets = paths;
     o.data_dir = flags.data_dir.empty() ? engine::default_data_dir() : fs::path(flags.data_dir);
+    o.cache_dir = flags.cache_dir;
     o.offline = flags.offline;
     o.seed = flags.seed;
     // On the heap: in the browser the page's frames run it on after main has returned.

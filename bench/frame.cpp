@@ -1,5 +1,6 @@
 // One headless frame (update, render list, software drawing into the offscreen surface) of a scene with 300
-// sprites and 20 text labels, beside a frame that only clears the screen.
+// sprites and 20 text labels, and the same scene standing still, each beside a frame that only clears the
+// screen (drawn whole every time, as a frame with nothing cached would be).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -58,7 +59,7 @@ std::unique_ptr<platform::Harness> boot() {
     return h;
 }
 
-void populate(platform::Harness& h) {
+void populate(platform::Harness& h, bool moving = true) {
     engine::World& w = h.world();
     const char* sprites[] = {"ui/star_full", "ui/lock", "ui/icon_phone", "ui/button_round", "ui/sparkle", "ui/particle_dot"};
     for (int i = 0; i < kSprites; ++i) {
@@ -68,9 +69,11 @@ void populate(platform::Harness& h) {
         auto& sr = o.add_component<engine::SpriteRenderer>();
         sr.set_sprite(w.assets().get<engine::Sprite>(sprites[i % 6]));
         sr.set_sorting_order(i % 7);
+        o.set_local_rotation(i % 4 == 0 ? static_cast<float>(i) : 0.0f);  // a quarter are turned
+        if (!moving) continue;
         auto& d = o.add_component<Drift>();
         d.phase = static_cast<float>(i);
-        d.turn = i % 4 == 0;  // a quarter are turned: the triangle path
+        d.turn = i % 4 == 0;
     }
     auto& canvas = w.create_object("Canvas");
     canvas.add_component<engine::Canvas>();
@@ -84,7 +87,7 @@ void populate(platform::Harness& h) {
         t.set_font_size(36);
         t.set_color({1, 1, 1, 1});
         t.set_alignment(engine::TextAlignment::MiddleCenter);
-        if (i % 10 == 0) o.add_component<Counter>();
+        if (i % 10 == 0 && moving) o.add_component<Counter>();
     }
 }
 
@@ -93,6 +96,9 @@ void report(benchmark::State& state, platform::Harness& h) {
     state.counters["batches"] = s.batches;
     state.counters["texts"] = s.texts;
     state.counters["triangles"] = s.triangles;
+    state.counters["rotated"] = s.rotated;
+    state.counters["rescaled"] = s.rescaled;
+    state.counters["redrawn"] = double(s.redrawn_pixels);
 }
 
 void BM_FrameSpritesAndText(benchmark::State& state) {
@@ -104,11 +110,24 @@ void BM_FrameSpritesAndText(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSpritesAndText)->Unit(benchmark::kMillisecond);
 
-// Baseline: the same kind of frame with nothing to draw but the camera's clear.
+// The same scene with nothing moving: the last picture stands.
+void BM_FrameIdle(benchmark::State& state) {
+    auto h = boot();
+    populate(*h, false);
+    h->frames(3);
+    for (auto _ : state) h->frame();
+    report(state, *h);
+}
+BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same kind of frame with nothing to draw but the camera's clear, drawn whole each time.
 void BM_FrameClearOnly(benchmark::State& state) {
     auto h = boot();
     h->frames(3);
-    for (auto _ : state) h->frame();
+    for (auto _ : state) {
+        h->runtime().renderer().invalidate();
+        h->frame();
+    }
     report(state, *h);
 }
 BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond);

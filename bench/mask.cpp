@@ -18,10 +18,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_list.h"
+#include "engine/render/texture.h"
 #include "engine/ui/event_system.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/mask_canvas.h"
 #include "game/mask/terynaam.h"
+#include "platform/sdl/list_renderer.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -180,55 +185,126 @@ BENCHMARK(BM_Baseline_CopyWholeImage)->Unit(benchmark::kMicrosecond);
 
 // The same frame through the engine: a 2048 x 2048 mask on a quad 1024 screen px wide (two texels per
 // screen px), three fingers each moving 20 screen px (40 texels) per frame, world.step() for the whole frame
-// (input, ray casts, stamps, joined strokes, coverage checks, upload).
-void BM_RubbingFrame_World(benchmark::State& state) {
-    engine::Log::set_sink([](const engine::LogLine&) {});
+// (input, ray casts, stamps, joined strokes, coverage checks, upload). With `drawn`, the frame also goes
+// through the software backend into a 1920 x 1080 offscreen surface: the render list, the upload of what
+// the stamps changed and the redraw of what that shows.
+struct MaskBench {
     engine::World world;
     game::QuorinMasking* mask = nullptr;
-    world.set_build_list({{"Bench",
-                           [&](engine::World& w) {
-                               auto& cam = w.create_object("Main Camera");
-                               cam.set_tag(std::string(engine::Camera::kMainCameraTag));
-                               cam.set_position({0, 0, -10});
-                               cam.add_component<engine::Camera>();
-                               w.create_object("EventSystem").add_component<engine::EventSystem>();
-                               auto& o = w.create_object("Mask");
-                               o.set_layer(8);
-                               o.add_component<engine::MeshFilter>().mesh().size = {10.24f, 10.24f};
-                               auto image = std::make_shared<engine::Texture>(kSide, kSide, "dirt");
-                               image->pixels() = dirt_image(kSide, kSide);
-                               o.add_component<engine::MeshRenderer>().material().set_main_texture(image);
-                               o.add_component<engine::MeshCollider>();
-                               mask = &o.add_component<game::QuorinMasking>();
-                               mask->enableTouch = true;
-                               mask->paintLayerMask = 1 << 8;
-                               mask->Complete = 1000;  // never reached: the frame stays a rubbing frame
-                               o.add_component<game::terynaam>();
-                           },
-                           {}}});
-    world.load_scene_now(0);
-    auto& in = world.input();
-    // Quad spans screen x 448..1472, y 28..1052.
     struct Finger {
         float x, y, dx, dy;
     };
     Finger fingers[3] = {{500, 100, 20, 0}, {700, 300, 0, 20}, {900, 200, 14, 14}};
-    for (int f = 0; f < 3; ++f) in.begin_touch(f, {fingers[f].x, fingers[f].y});
-    world.step(1.0 / 60);
-    const auto uploads = mask->drawingTexture()->upload_count();
-    for (auto _ : state) {
+
+    MaskBench() {
+        engine::Log::set_sink([](const engine::LogLine&) {});
+        world.set_build_list({{"Bench",
+                               [&](engine::World& w) {
+                                   auto& cam = w.create_object("Main Camera");
+                                   cam.set_tag(std::string(engine::Camera::kMainCameraTag));
+                                   cam.set_position({0, 0, -10});
+                                   cam.add_component<engine::Camera>();
+                                   w.create_object("EventSystem").add_component<engine::EventSystem>();
+                                   auto& o = w.create_object("Mask");
+                                   o.set_layer(8);
+                                   o.add_component<engine::MeshFilter>().mesh().size = {10.24f, 10.24f};
+                                   auto image = std::make_shared<engine::Texture>(kSide, kSide, "dirt");
+                                   image->pixels() = dirt_image(kSide, kSide);
+                                   o.add_component<engine::MeshRenderer>().material().set_main_texture(image);
+                                   o.add_component<engine::MeshCollider>();
+                                   mask = &o.add_component<game::QuorinMasking>();
+                                   mask->enableTouch = true;
+                                   mask->paintLayerMask = 1 << 8;
+                                   mask->Complete = 1000;  // never reached: the frame stays a rubbing frame
+                                   o.add_component<game::terynaam>();
+                               },
+                               {}}});
+        world.load_scene_now(0);
+        // Quad spans screen x 448..1472, y 28..1052.
+        for (int f = 0; f < 3; ++f) world.input().begin_touch(f, {fingers[f].x, fingers[f].y});
+        world.step(1.0 / 60);
+    }
+    ~MaskBench() { engine::Log::set_sink(nullptr); }
+
+    void step() {
         for (int f = 0; f < 3; ++f) {
             Finger& g = fingers[f];
             g.x += g.dx, g.y += g.dy;
             if (g.x > 1440 || g.y > 1020) g.x = 470 + (int(g.x) % 90), g.y = 60 + (int(g.y) % 120);
-            in.move_touch(f, {g.x, g.y});
+            world.input().move_touch(f, {g.x, g.y});
         }
         world.step(1.0 / 60);
     }
+};
+
+void BM_RubbingFrame_World(benchmark::State& state) {
+    MaskBench b;
+    const auto uploads = b.mask->drawingTexture()->upload_count();
+    for (auto _ : state) b.step();
     state.counters["uploads_per_frame"] =
-        double(mask->drawingTexture()->upload_count() - uploads) / double(state.iterations());
-    engine::Log::set_sink(nullptr);
+        double(b.mask->drawingTexture()->upload_count() - uploads) / double(state.iterations());
 }
+
+// The offscreen target and software renderer the headless game draws with.
+struct Offscreen {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~Offscreen() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+// Rows of the mask the stamps of the coming frames touch, on average: what the baseline copies.
+double touched_rows(MaskBench& b, int frames) {
+    engine::DirtyRegion part;
+    double rows = 0;
+    for (int i = 0; i < frames; ++i) {
+        const std::uint64_t v = b.mask->drawingTexture()->version();
+        b.step();
+        b.mask->drawingTexture()->changed_since(v, part);
+        for (const engine::PixelRect& r : part) rows += r.h;
+    }
+    return rows / frames;
+}
+
+void BM_RubbingFrame_WorldDrawn(benchmark::State& state) {
+    MaskBench b;
+    Offscreen out;
+    platform::ListRenderer renderer(out.renderer);
+    engine::RenderList list;
+    for (int i = 0; i < 3; ++i) {  // first uploads and the first whole picture
+        b.step();
+        engine::build_render_list(b.world, list);
+        renderer.draw(list);
+    }
+    double bytes = 0, redrawn = 0;
+    for (auto _ : state) {
+        b.step();
+        engine::build_render_list(b.world, list);
+        renderer.draw(list);
+        bytes += double(renderer.stats().uploaded_bytes);
+        redrawn += double(renderer.stats().redrawn_pixels);
+    }
+    state.counters["uploaded_bytes"] = bytes / double(state.iterations());
+    state.counters["redrawn_pixels"] = redrawn / double(state.iterations());
+}
+
+// Baseline: a memcpy of the whole rows those stamps touch.
+void BM_Baseline_CopyTouchedRows(benchmark::State& state) {
+    MaskBench b;
+    const double rows = touched_rows(b, 30);
+    const std::size_t bytes = static_cast<std::size_t>(rows) * kSide * 4;
+    const auto img = dirt_image(kSide, kSide);
+    std::vector<std::uint8_t> texture(img.size());
+    for (auto _ : state) {
+        std::memcpy(texture.data(), img.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RubbingFrame_WorldDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_CopyTouchedRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RubbingFrame_World)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "game/flow/particles.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
+#include "game/levels/dronecamerascene.h"
 #include "game/levels/phonescene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
@@ -72,6 +73,7 @@ void register_game_types() {
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
     r.add<cutscene>("cutscene");
+    r.add<dronecamerascene>("dronecamerascene");
     r.add<indications>("indications");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");

@@ -20,7 +20,7 @@ public:
     std::vector<AnimState> states;
     std::string default_state;  // started on enable; "" starts nothing
     float speed = 1;            // multiplies every state's speed
-    bool reset_on_disable = true;
+    bool reset_on_disable = false;  // levels leave screws and screwdrivers where they turned to
 
     // Starts a state from its beginning (a playing state restarts). False, with an error line, if there
     // is no state of that name.

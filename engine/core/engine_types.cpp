@@ -6,6 +6,7 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -41,6 +42,7 @@ void register_engine_types() {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<ParticleSystem>("ParticleSystem");
     r.add<RectTransform>("RectTransform");
+    r.add<Rigidbody2D>("Rigidbody2D");
     r.add<SpriteRenderer>("SpriteRenderer");
     r.add<Text>("Text");
 }

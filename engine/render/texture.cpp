@@ -10,6 +10,35 @@ std::uint64_t Texture::next_version() {
     return ++counter;
 }
 
+void Texture::apply() {
+    version_ = next_version();
+    ++upload_count_;
+    history_.clear();
+    known_after_ = version_;
+}
+
+void Texture::apply(const DirtyRegion& changed) {
+    DirtyRegion inside = changed;
+    inside.clip({0, 0, width_, height_});
+    if (inside.empty()) return;
+    version_ = next_version();
+    ++upload_count_;
+    if (history_.size() == kHistory) {
+        known_after_ = history_.front().version;
+        history_.erase(history_.begin());
+    }
+    history_.push_back({version_, inside});
+}
+
+bool Texture::changed_since(std::uint64_t version, DirtyRegion& out) const {
+    out.clear();
+    if (version >= version_) return true;
+    if (version < known_after_) return false;
+    for (const Change& c : history_)
+        if (c.version > version) out.add(c.region);
+    return true;
+}
+
 Texture::Texture(int width, int height, std::string name) : name_(std::move(name)), version_(next_version()) {
     resize(width, height);
 }

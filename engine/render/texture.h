@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/dirty_region.h"
 
 namespace engine {
 
@@ -41,11 +42,14 @@ public:
     void fill(Color32 c);
 
     // Marks the buffer as changed: the backend uploads it before the next draw.
-    void apply() {
-        version_ = next_version();
-        ++upload_count_;
-    }
+    void apply();
+    // Marks only these pixels (texture coordinates, rows bottom-up) as changed, so the backend can upload
+    // just them. An empty region changes nothing.
+    void apply(const DirtyRegion& changed);
     std::uint64_t version() const { return version_; }
+    // What changed after `version` (one this texture had): false when that is not known any more (a whole
+    // apply() since, or too many partial ones), and then all of it counts as changed.
+    bool changed_since(std::uint64_t version, DirtyRegion& out) const;
     std::uint64_t upload_count() const { return upload_count_; }
 
     FilterMode filter() const { return filter_; }
@@ -64,6 +68,14 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_;
     std::uint64_t upload_count_ = 0;
+    // Partial applies since the last whole one, oldest first; versions at or before known_after_ are unknown.
+    struct Change {
+        std::uint64_t version = 0;
+        DirtyRegion region;
+    };
+    static constexpr std::size_t kHistory = 8;
+    std::vector<Change> history_;
+    std::uint64_t known_after_ = 0;
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Clamp;
     bool readable_ = true;

@@ -2,14 +2,23 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
 #include "game/app/AudioManager.h"
+#include "game/app/MainMenu.h"
+#include "game/flow/changescene.h"
+#include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
+#include "game/mask/QuorinMasking.h"
+#include "game/mask/terynaam.h"
 #include "game/tools/DragTool.h"
 
 namespace game::level {
@@ -58,6 +67,13 @@ void sound(std::string_view name) {
         engine::Log::error("Level: no sound manager to play " + std::string(name));
 }
 
+void stop_sound(std::string_view name) {
+    if (auto* a = AudioManager::instance.get())
+        a->Stop(name);
+    else
+        engine::Log::error("Level: no sound manager to stop " + std::string(name));
+}
+
 void set_box_collider(engine::GameObject* o, bool on) {
     if (!o) return;
     if (auto* c = o->get_component<engine::BoxCollider2D>())
@@ -76,5 +92,147 @@ void set_sorting_order(engine::GameObject* o, int order) {
 }
 
 void reparent(engine::GameObject& o, engine::GameObject& parent) { o.set_parent(&parent, true); }
+
+void detach(engine::GameObject& o) { o.set_parent(nullptr, true); }
+
+void set_mask(engine::GameObject* mask, bool on) {
+    if (!mask) return;
+    auto* collider = mask->get_component<engine::MeshCollider>();
+    auto* painter = mask->get_component<QuorinMasking>();
+    auto* handler = mask->get_component<terynaam>();
+    if (!collider || !painter || !handler)
+        engine::Log::error("Level: " + mask->path() + " is not a whole mask (mesh collider, QuorinMasking, terynaam)");
+    if (collider) collider->set_enabled(on);
+    if (painter) painter->set_enabled(on);
+    if (handler) handler->set_enabled(on);
+}
+
+void set_animator(engine::GameObject* o, bool on) {
+    if (!o) return;
+    if (auto* a = o->get_component<engine::Animator>())
+        a->set_enabled(on);
+    else
+        engine::Log::error("Level: " + o->path() + " has no animator");
+}
+
+void set_sprite_renderer(engine::GameObject* o, bool on) {
+    if (!o) return;
+    if (auto* sr = o->get_component<engine::SpriteRenderer>())
+        sr->set_enabled(on);
+    else
+        engine::Log::error("Level: " + o->path() + " has no sprite renderer");
+}
+
+namespace {
+engine::SpriteRenderer* renderer_of(engine::GameObject* o) {
+    if (!o) return nullptr;
+    auto* sr = o->get_component<engine::SpriteRenderer>();
+    if (!sr) engine::Log::error("Level: " + o->path() + " has no sprite renderer");
+    return sr;
+}
+}  // namespace
+
+float alpha(engine::GameObject* o) {
+    auto* sr = renderer_of(o);
+    return sr ? sr->color().a : 0.0f;
+}
+
+void set_alpha(engine::GameObject* o, float a) {
+    if (auto* sr = renderer_of(o)) {
+        engine::Color c = sr->color();
+        c.a = a;
+        sr->set_color(c);
+    }
+}
+
+engine::Tween* fade(engine::GameObject& o, float to, float seconds) {
+    auto* sr = renderer_of(&o);
+    if (!sr) return nullptr;
+    return &o.world().tweens().to([sr] { return sr->color().a; },
+                                  [sr](float a) {
+                                      engine::Color c = sr->color();
+                                      c.a = a;
+                                      sr->set_color(c);
+                                  },
+                                  to, seconds, sr->life());
+}
+
+engine::Tween* zoom(float size, float seconds) {
+    auto* c = counter::instance.get();
+    engine::Camera* cam = c ? c->cameraToZoom.get() : nullptr;
+    if (!cam) {
+        engine::Log::error("Level: no camera to zoom (counter.cameraToZoom)");
+        return nullptr;
+    }
+    return &cam->tween_size(size, seconds).on_complete([] { zoom_complete(); });
+}
+
+void zoom_complete() { engine::Log::info("Camera zoom complete!"); }
+
+engine::GameObject* slot(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
+                         const engine::Component& owner, std::string_view field_name) {
+    engine::GameObject* o = slot >= 0 && static_cast<std::size_t>(slot) < field.size()
+                                ? field[static_cast<std::size_t>(slot)].get()
+                                : nullptr;
+    if (!o)
+        engine::Log::error(std::string(owner.type_name()) + " on " + owner.object().path() + ": " +
+                           std::string(field_name) + " slot " + std::to_string(slot) + " is empty");
+    return o;
+}
+
+engine::Ref<engine::GameObject> keep(engine::GameObject* o) { return o ? o->ref() : engine::Ref<engine::GameObject>(); }
+
+std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who) {
+    if (auto* c = counter::instance.get()) return &(c->*field);
+    engine::Log::error(std::string(who) + ": no live counter");
+    return nullptr;
+}
+
+int advance(std::int32_t counter::*field, std::string_view who) {
+    std::int32_t* n = counter_field(field, who);
+    return n ? ++*n : -1;
+}
+
+int count(std::int32_t counter::*field, std::string_view who) {
+    std::int32_t* n = counter_field(field, who);
+    return n ? *n : -1;
+}
+
+engine::GameObject* stage_panel(int index, std::string_view who) {
+    auto* c = counter::instance.get();
+    if (!c) {
+        engine::Log::error(std::string(who) + ": no live counter for stage panel " + std::to_string(index));
+        return nullptr;
+    }
+    engine::GameObject* p = index >= 0 && static_cast<std::size_t>(index) < c->panels.size()
+                                ? c->panels[static_cast<std::size_t>(index)].get()
+                                : nullptr;
+    if (!p) engine::Log::error(std::string(who) + ": counter.panels[" + std::to_string(index) + "] is empty");
+    return p;
+}
+
+bool settings_open() { return MainMenu::settingPanelCheck; }
+
+void complete_level(const engine::Component& who) {
+    auto* cs = changescene::instance.get();
+    const std::string name = std::string(who.type_name()) + " on " + who.object().path();
+    if (!cs)
+        engine::Log::error(name + ": no level flow manager to show the level-complete panel");
+    else if (auto* panel = cs->Levelcomplete.get())
+        panel->set_active(true);
+    else
+        engine::Log::error(name + ": changescene has no Levelcomplete panel");
+    effect(0);
+    if (cs) cs->DisableSkipUi();
+}
+
+void register_skip(const engine::Component& owner, std::string_view identifier, std::string_view op) {
+    if (auto* cs = changescene::instance.get())
+        cs->RegisterSkipContext(std::string(identifier), SkipCallback{owner.ref(), std::string(op)});
+}
+
+void unregister_skip(const engine::Component& owner, std::string_view op) {
+    if (auto* cs = changescene::instance.get()) cs->UnregisterSkipContext(SkipCallback{owner.ref(), std::string(op)});
+}
 
 }  // namespace game::level

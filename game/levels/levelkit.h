@@ -2,28 +2,138 @@
 // What every level script does over and over: consume a dropped tool, switch hints, play effects and
 // sounds by name and slot, switch box colliders, re-parent. The registries and the sound manager are the
 // live singletons; a missing one or an empty slot is a scene fault, logged with the slot and skipped.
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+
+#include "engine/physics/collider2d.h"
+
+namespace engine {
+class Tween;
+}  // namespace engine
+
+namespace game {
+class counter;
+}
 
 namespace game::level {
 
 // The consume contract: only a held tool (its `isColide` set) is taken; taking it clears `isColide` and
 // switches its collider off, and the level owns its position from then on. False when it was not held.
 bool consume(engine::GameObject& tool);
+// The same for one tool kind: a step that names the tool's component (an `itemdrag2` for the tray, an
+// `Itemdrag` for a slot) takes only a held tool of that kind.
+template <class T>
+bool consume_as(engine::GameObject& tool) {
+    auto* drag = tool.get_component<T>();
+    if (!drag || !drag->isColide) return false;
+    drag->isColide = false;
+    if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);
+    return true;
+}
 
 // Hint slot of `indications`.
 engine::GameObject* hint_object(int slot);
 void hint(int slot, bool on);
 // Starts effect slot of `particles`.
 void effect(int slot);
-// Plays a sound of the sound table by name.
+// Plays / stops a sound of the sound table by name.
 void sound(std::string_view name);
+void stop_sound(std::string_view name);
 
 void set_box_collider(engine::GameObject* o, bool on);
 void set_active(engine::GameObject* o, bool on);
 void set_sorting_order(engine::GameObject* o, int order);
 // Makes `o` a child of `parent`, keeping its world position.
 void reparent(engine::GameObject& o, engine::GameObject& parent);
+// Makes `o` a root of its scene, keeping its world position.
+void detach(engine::GameObject& o);
+
+// A dirt mask on or off: its mesh collider, its QuorinMasking and its terynaam together.
+void set_mask(engine::GameObject* mask, bool on);
+
+// The animator on `o` on or off; off keeps the pose it reached unless the animator resets on disable.
+void set_animator(engine::GameObject* o, bool on);
+// The sprite renderer on `o` on or off.
+void set_sprite_renderer(engine::GameObject* o, bool on);
+// Alpha of the sprite renderer's colour on `o` (0 without one, logged).
+float alpha(engine::GameObject* o);
+void set_alpha(engine::GameObject* o, float a);
+// Tweens that alpha; null without a sprite renderer.
+engine::Tween* fade(engine::GameObject& o, float alpha, float seconds);
+
+// Tweens the orthographic size of counter.cameraToZoom; its end logs "Camera zoom complete!". Null (logged)
+// when no camera is wired.
+engine::Tween* zoom(float size, float seconds);
+void zoom_complete();
+
+// Removes every component of type T from `o` at the end of the frame.
+template <class T>
+void remove_component(engine::GameObject* o) {
+    if (!o) return;
+    for (T* c : o->get_components<T>()) o->world().destroy(*c);
+}
+// Adds a T to `o` now (awake and enable follow as for any new component).
+template <class T>
+T* add_component(engine::GameObject* o) {
+    return o ? &o->add_component<T>() : nullptr;
+}
+
+// Slot `slot` of a reference array of `owner`; an empty or missing slot is logged with the owner's path
+// and the field's name, and gives null.
+engine::GameObject* slot(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
+                         const engine::Component& owner, std::string_view field_name);
+// A reference that outlives `o` safely (empty for null).
+engine::Ref<engine::GameObject> keep(engine::GameObject* o);
+
+// The level step counters of the live counter registry. `who` names the caller in the error line when no
+// registry is live. advance() adds one and gives the new value, -1 without a registry; count() reads it.
+std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who);
+int advance(std::int32_t counter::*field, std::string_view who);
+int count(std::int32_t counter::*field, std::string_view who);
+
+// Stage panel `index` of counter.panels; null, logged with `who`, without a live counter or an entry.
+engine::GameObject* stage_panel(int index, std::string_view who);
+
+// While the settings panel is open taps do nothing.
+bool settings_open();
+
+// The end of a level: changescene's level-complete panel on, effect 0, and the skip offer cleared.
+void complete_level(const engine::Component& who);
+// The skip offer's context while a level controller is enabled.
+void register_skip(const engine::Component& owner, std::string_view identifier, std::string_view op);
+void unregister_skip(const engine::Component& owner, std::string_view op);
+
+// A drop table row: `tool` is the entering object's tag, `target` the tag of the controller's own object;
+// with `held`, only a held tool counts and is consumed (see consume()); without, every contact counts.
+// `take`, when set, is the consume of the tool component the row names (`&level::consume_as<itemdrag2>`).
+template <class Self>
+struct Drop {
+    std::string_view tool, target;
+    void (Self::*step)(engine::GameObject& tool);
+    bool held = true;
+    bool (*take)(engine::GameObject& tool) = nullptr;
+};
+// Runs the first row that matches the contact; false when none did (or the tool was not held).
+template <class Self, class Table>
+bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other);
+
+template <class Self, class Table>
+bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other) {
+    engine::GameObject& tool = other.object();
+    const engine::GameObject& own = self.object();
+    for (const Drop<Self>& d : table) {
+        if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
+        if (d.held && !(d.take ? d.take(tool) : consume(tool))) return false;
+        (self.*d.step)(tool);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace game::level

@@ -8,16 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
-#include "engine/physics/mesh_collider.h"
 #include "engine/tween/tween.h"
-#include "game/app/MainMenu.h"
-#include "game/flow/changescene.h"
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
-#include "game/mask/QuorinMasking.h"
-#include "game/mask/terynaam.h"
 
 namespace game {
 namespace {
@@ -129,17 +124,9 @@ constexpr float kCompleteDelay = 1.5f;
 
 constexpr float kParticlesDelay = 0.7f;
 
-std::int32_t* phone_count() {
-    if (auto* c = counter::instance.get()) return &c->phonecount;
-    engine::Log::error("phonescene: no live counter");
-    return nullptr;
-}
+std::int32_t* phone_count() { return level::counter_field(&counter::phonecount, "phonescene"); }
 
-int advance_count() {
-    std::int32_t* n = phone_count();
-    if (!n) return -1;
-    return ++*n;
-}
+int advance_count() { return level::advance(&counter::phonecount, "phonescene"); }
 
 }  // namespace
 
@@ -162,33 +149,16 @@ void phonescene::reflect(engine::Reflector& r) {
 
 void phonescene::start() {
     instance = ref_as<phonescene>();
-    MaskDispatch::set_hook(MaskDispatch::Row::Phone, [] {
-        if (auto* p = instance.get())
-            p->MasksCheck();
-        else
-            engine::Log::error("phonescene: a phone mask was cleaned but no controller is live");
-    });
+    MaskDispatch::set_hook(MaskDispatch::Row::Phone, *this, "MasksCheck");
 }
 
-SkipCallback phonescene::skip_callback() const { return SkipCallback{ref(), std::string(kCompleteOp)}; }
+void phonescene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
-void phonescene::on_enable() {
-    if (auto* cs = changescene::instance.get()) cs->RegisterSkipContext(std::string(kSkipIdentifier), skip_callback());
-}
-
-void phonescene::on_disable() {
-    if (auto* cs = changescene::instance.get()) cs->UnregisterSkipContext(skip_callback());
-}
+void phonescene::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
 engine::GameObject* phonescene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
                                    int slot) const {
-    engine::GameObject* o =
-        slot >= 0 && static_cast<std::size_t>(slot) < field.size() ? field[static_cast<std::size_t>(slot)].get()
-                                                                     : nullptr;
-    if (!o)
-        engine::Log::error("phonescene on " + object().path() + ": " + name + " slot " + std::to_string(slot) +
-                           " is empty");
-    return o;
+    return level::slot(field, slot, *this, name);
 }
 
 void phonescene::blast(int effect_slot) {
@@ -208,7 +178,7 @@ void phonescene::indicationofff() { level::hint(kRubHint, false); }
 // ---- taps ----
 
 void phonescene::BrokenGlass() {
-    if (MainMenu::settingPanelCheck) return;
+    if (level::settings_open()) return;
     blast(7);
     level::sound("camerafrontcover");
     level::hint(0, false);
@@ -222,7 +192,7 @@ void phonescene::BrokenGlass() {
 }
 
 void phonescene::BrokenCamera() {
-    if (MainMenu::settingPanelCheck) return;
+    if (level::settings_open()) return;
     blast(7);
     level::sound("camerafrontcover");
     level::hint(3, false);
@@ -385,20 +355,13 @@ void phonescene::closing_piece_fitted(engine::GameObject& piece) {
 
 // ---- masks ----
 
-void phonescene::set_mask(engine::GameObject* mask, bool on) {
-    if (!mask) return;
-    if (auto* c = mask->get_component<engine::MeshCollider>()) c->set_enabled(on);
-    if (auto* m = mask->get_component<QuorinMasking>()) m->set_enabled(on);
-    if (auto* t = mask->get_component<terynaam>()) t->set_enabled(on);
-}
-
 void phonescene::MasksCheck() {
     const std::int32_t* n = phone_count();
     if (!n) return;
     for (const MaskHandOver& h : kMaskHandOvers) {
         if (h.count != *n) continue;
-        set_mask(at(Masks, "Masks", h.done), false);
-        set_mask(at(Masks, "Masks", h.next), true);
+        level::set_mask(at(Masks, "Masks", h.done), false);
+        level::set_mask(at(Masks, "Masks", h.next), true);
         level::hint(h.hint_off, false);
         level::hint(h.hint_on, true);
         return;
@@ -421,17 +384,6 @@ void phonescene::MasksCheck() {
 
 // ---- the end ----
 
-void phonescene::LevelcompleteActive() {
-    auto* cs = changescene::instance.get();
-    if (!cs) {
-        engine::Log::error("phonescene: no level flow manager to show the level-complete panel");
-    } else if (auto* panel = cs->Levelcomplete.get()) {
-        panel->set_active(true);
-    } else {
-        engine::Log::error("phonescene: changescene has no Levelcomplete panel");
-    }
-    level::effect(0);
-    if (cs) cs->DisableSkipUi();
-}
+void phonescene::LevelcompleteActive() { level::complete_level(*this); }
 
 }  // namespace game

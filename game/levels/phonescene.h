@@ -9,8 +9,6 @@
 
 namespace game {
 
-struct SkipCallback;
-
 class phonescene : public engine::Component {
 public:
     // The live controller; set on a copy's first frame.
@@ -56,10 +54,8 @@ private:
     void closing_actions();
 
     void blast(int effect_slot);
-    void set_mask(engine::GameObject* mask, bool on);
     engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
                            int slot) const;
-    SkipCallback skip_callback() const;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "game/flow/counter.h"
@@ -29,6 +30,15 @@ std::array<std::function<void()>, static_cast<std::size_t>(MaskDispatch::Row::Co
 void MaskDispatch::set_hook(Row row, std::function<void()> hook) {
     if (row < Row::CalculatorStage3 || row >= Row::Count) return;
     hooks()[static_cast<std::size_t>(row)] = std::move(hook);
+}
+
+void MaskDispatch::set_hook(Row row, const engine::Component& owner, std::string op) {
+    set_hook(row, [owner = owner.ref(), op = std::move(op)] {
+        if (auto* c = owner.get())
+            c->call(op);
+        else
+            engine::Log::error("A mask was cleaned for a level that is gone (" + op + "); nobody was told");
+    });
 }
 
 void MaskDispatch::clear_hooks() {

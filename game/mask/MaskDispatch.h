@@ -3,12 +3,18 @@
 // active in the hierarchy, that level's step counter goes up by one and then its hook runs (so the hook sees
 // the new value). The rows are tested in this fixed order and each acts on its own.
 //
-// The mask engine knows the levels only through these rows: each level puts its hook into its row once
-// (e.g. MaskDispatch::set_hook(MaskDispatch::Row::Phone, [] { phonescene::instance->MasksCheck(); })).
+// The mask engine knows the levels only through these rows: each level binds its row to one of its
+// operations (MaskDispatch::set_hook(Row::Phone, *this, "MasksCheck")); the binding holds the controller
+// weakly, so a level that is gone is never called back.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+
+namespace engine {
+class Component;
+}
 
 namespace game {
 
@@ -29,6 +35,8 @@ public:
 
     // The level hook of a row; an empty function clears it.
     static void set_hook(Row row, std::function<void()> hook);
+    // Binds the row to operation `op` of `owner`, for as long as `owner` lives.
+    static void set_hook(Row row, const engine::Component& owner, std::string op);
     static void clear_hooks();
 
     // Runs the table against the live counter.

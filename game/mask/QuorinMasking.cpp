@@ -309,17 +309,21 @@ void QuorinMasking::ClearImage(bool) { ClearImage(); }
 void QuorinMasking::ClearImageWithImage() {
     canvas_.restore_clear_image();
     if (drawingTexture_) drawingTexture_->apply();
+    canvas_.clear_changes();
 }
 
 void QuorinMasking::ClearImageWithAlphaZero() {
     canvas_.zero_alpha();
     if (drawingTexture_) drawingTexture_->apply();
+    canvas_.clear_changes();
 }
 
 void QuorinMasking::UpdateTexture() {
     textureNeedsUpdate = false;
-    // The working image is the texture's own buffer; marking it changed is the upload.
-    if (drawingTexture_) drawingTexture_->apply();
+    // The working image is the texture's own buffer; marking the cells written since the last time as
+    // changed is the upload, and the backend takes only those.
+    if (drawingTexture_) drawingTexture_->apply(canvas_.changes());
+    canvas_.clear_changes();
 }
 
 std::shared_ptr<engine::Texture> QuorinMasking::GetCanvasAsTexture() const {

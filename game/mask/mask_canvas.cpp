@@ -193,6 +193,15 @@ void MaskCanvas::attach(std::span<std::uint8_t> pixels, int width, int height) {
     width_ = width;
     height_ = height;
     transparent_ = count_transparent(pixels_);
+    changes_.clear();
+    touch_all();
+}
+
+void MaskCanvas::touch(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    x0 = std::max<std::int64_t>(x0, 0), y0 = std::max<std::int64_t>(y0, 0);
+    x1 = std::min<std::int64_t>(x1, width_), y1 = std::min<std::int64_t>(y1, height_);
+    if (x1 <= x0 || y1 <= y0) return;
+    changes_.add({static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
 }
 
 void MaskCanvas::detach() {
@@ -239,6 +248,7 @@ void MaskCanvas::stamp_disc(int x, int y, const DiscShape& shape, std::uint8_t p
     const int dy_lo = static_cast<int>(std::max<std::int64_t>(-r, -std::int64_t(y)));
     const int dy_hi = static_cast<int>(std::min<std::int64_t>(r - 1, std::int64_t(height_) - 1 - y));
     if (dy_lo > dy_hi) return;
+    touch(std::int64_t(x) - r, std::int64_t(y) + dy_lo, std::int64_t(x) + r, std::int64_t(y) + dy_hi + 1);
     const std::vector<int>& spans = spans_for(shape);
     const bool restore = paint_alpha == 255 && !clear_.empty();
     const std::uint32_t alpha_bits = std::uint32_t(paint_alpha) << kAlphaShift;
@@ -263,6 +273,8 @@ void MaskCanvas::stamp_disc(int x, int y, const DiscShape& shape, std::uint8_t p
 
 void MaskCanvas::stamp_disc_per_cell(int x, int y, const DiscShape& shape, std::uint8_t paint_alpha) {
     if (pixels_.empty() || shape.size_x1 == 0) return;
+    touch(std::int64_t(x) - shape.r, std::int64_t(y) - shape.r, std::int64_t(x) + shape.size_x1 - shape.r + 1,
+          std::int64_t(y) + shape.cells / shape.size_x1 - shape.r + 1);
     for (int k = 0; k < shape.cells; ++k) {
         const int dx = k % shape.size_x1 - shape.r;
         const int dy = k / shape.size_x1 - shape.r;
@@ -289,6 +301,8 @@ void MaskCanvas::erase_with_image(int x, int y, const DiscShape& shape) {
     };
     if (!is_plain_disc(shape)) {
         if (shape.size_x1 == 0) return;
+        touch(std::int64_t(x) - shape.r, std::int64_t(y) - shape.r, std::int64_t(x) + shape.size_x1 - shape.r + 1,
+              std::int64_t(y) + shape.cells / shape.size_x1 - shape.r + 1);
         for (int k = 0; k < shape.cells; ++k) {
             const int dx = k % shape.size_x1 - shape.r;
             const int dy = k / shape.size_x1 - shape.r;
@@ -303,6 +317,7 @@ void MaskCanvas::erase_with_image(int x, int y, const DiscShape& shape) {
     const std::vector<int>& spans = spans_for(shape);
     const int dy_lo = static_cast<int>(std::max<std::int64_t>(-r, -std::int64_t(y)));
     const int dy_hi = static_cast<int>(std::min<std::int64_t>(r - 1, std::int64_t(height_) - 1 - y));
+    touch(std::int64_t(x) - r, std::int64_t(y) + dy_lo, std::int64_t(x) + r, std::int64_t(y) + dy_hi + 1);
     for (int dy = dy_lo; dy <= dy_hi; ++dy) {
         const int half = spans[static_cast<std::size_t>(dy + r)];
         const std::int64_t lo = std::max<std::int64_t>(std::int64_t(x) - half, 0);
@@ -330,6 +345,7 @@ void MaskCanvas::stamp_brush(int px, int py, const BrushImage& brush, float stre
     else if (sy + h >= height_)
         sy = std::int64_t(height_) - h;
     const bool restore = paint_alpha == 255;
+    touch(sx, sy, sx + w, sy + h);
     for (int j = 0; j < h; ++j) {
         const std::int64_t cy = sy + j;
         // A brush taller or wider than the canvas would reach past it; those cells are skipped.
@@ -368,6 +384,8 @@ void MaskCanvas::put_pixel_at_byte(std::int64_t index, engine::Color32 c) {
         return z;
     };
     const std::int64_t before = zeros();
+    for (std::size_t p = first; p <= last && width_ > 0; ++p)
+        touch(std::int64_t(p % width_), std::int64_t(p / width_), std::int64_t(p % width_) + 1, std::int64_t(p / width_) + 1);
     store32(pixels_.data() + index, pack(c));
     transparent_ += zeros() - before;
 }
@@ -377,6 +395,7 @@ void MaskCanvas::fill(engine::Color32 c) {
     const std::size_t n = pixels_.size() / 4;
     for (std::size_t i = 0; i < n; ++i) store32(pixels_.data() + i * 4, v);
     transparent_ = c.a == 0 ? static_cast<std::int64_t>(n) : 0;
+    touch_all();
 }
 
 void MaskCanvas::restore_clear_image() {
@@ -386,6 +405,7 @@ void MaskCanvas::restore_clear_image() {
     }
     std::copy(clear_.begin(), clear_.end(), pixels_.begin());
     transparent_ = clear_transparent_;
+    touch_all();
 }
 
 void MaskCanvas::zero_alpha() {
@@ -395,6 +415,7 @@ void MaskCanvas::zero_alpha() {
         store32(p, load32(p) & ~kAlphaMask);
     }
     transparent_ = static_cast<std::int64_t>(n);
+    touch_all();
 }
 
 }  // namespace game

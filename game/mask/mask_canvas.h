@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/dirty_region.h"
 
 namespace game {
 
@@ -91,6 +92,12 @@ public:
     void restore_clear_image();  // working image ← clearing image
     void zero_alpha();           // every alpha ← 0, colours kept
 
+    // ---- what changed ----
+    // The cells written since the last clear_changes() (canvas coordinates, rows from v = 0 up), so an
+    // upload can take only those.
+    const engine::DirtyRegion& changes() const { return changes_; }
+    void clear_changes() { changes_.clear(); }
+
     // ---- coverage ----
     std::int64_t transparent_count() const { return transparent_; }
     std::int64_t full_scan_transparent() const { return count_transparent(pixels_); }
@@ -98,6 +105,9 @@ public:
 
 private:
     const std::vector<int>& spans_for(const DiscShape& shape);
+    // Notes the cells [x0, x1) x [y0, y1), clipped to the canvas, as changed.
+    void touch(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void touch_all() { changes_.add({0, 0, width_, height_}); }
     std::uint32_t clear_pixel(std::size_t index) const;
 
     std::span<std::uint8_t> pixels_;
@@ -109,6 +119,7 @@ private:
     // Half width of each row of the disc (index dy + r), computed once per shape.
     DiscShape spans_shape_{-1, 0, 0, 0};
     std::vector<int> spans_;
+    engine::DirtyRegion changes_;
 };
 
 // The joining line: a 4-connected path from start to end; every (interval + 1)-th point, counting the start

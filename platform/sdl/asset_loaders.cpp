@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_system.h"
 
 namespace platform {
@@ -81,10 +82,16 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
         return file;
     };
 
-    store.set_loader("sprite", [image_for, scale](const std::string& name) -> std::shared_ptr<void> {
+    const RasterCache cache(options.raster_cache);
+    store.set_loader("sprite", [image_for, scale, cache](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = image_for("Sprite", name);
         if (file.empty()) return nullptr;
-        auto tex = load_texture_file(file, scale);
+        const bool svg = file.extension() == ".svg";
+        std::shared_ptr<engine::Texture> tex = svg ? cache.find(file, scale) : nullptr;
+        if (!tex) {
+            tex = load_texture_file(file, scale);
+            if (tex && svg) cache.store(file, scale, *tex);
+        }
         if (!tex) return nullptr;
         tex->set_name(name);
         return engine::Sprite::from_texture(std::move(tex), name, engine::Sprite::kDefaultPixelsPerUnit * scale);

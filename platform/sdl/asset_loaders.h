@@ -1,6 +1,7 @@
 #pragma once
 // The asset store's loaders for files on disk:
-//   "sprite"  assets/sprites/<name>.svg (or .png), SVG rasterised at the display's scale
+//   "sprite"  assets/sprites/<name>.svg (or .png), SVG rasterised at the display's scale (or read from the
+//             raster cache when it was before)
 //   "texture" the same files at design scale, pixels readable by game code
 //   "clip"    <sounds>/<name>.wav, decoded for the mixer when one is open
 //   "font"    an installed TrueType font by name (find_font_file): the asset is its FontFile, and Text
@@ -27,6 +28,8 @@ struct LoaderOptions {
     AssetPaths paths;
     float raster_scale = 1;  // output pixels per design pixel for sprites
     bool mixer = false;      // decode clips for SDL_mixer too
+    // Rasterised SVG sprites are kept here and read back while their file is unchanged; empty: not kept.
+    std::filesystem::path raster_cache;
 };
 
 void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& options);

@@ -61,6 +61,7 @@ void EventPump::poll(engine::Input& input) {
 }
 
 void EventPump::handle(const SDL_Event& e, engine::Input& input) {
+    activity_ = true;
     switch (e.type) {
     case SDL_QUIT:
         if (handlers_.quit) handlers_.quit();
@@ -71,6 +72,16 @@ void EventPump::handle(const SDL_Event& e, engine::Input& input) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) set_paused(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) set_paused(false);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (handlers_.repaint) handlers_.repaint();
+            break;
+        default: break;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -4,6 +4,7 @@
 // Screen points reach the engine in the design's logical pixels with the origin bottom-left.
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <SDL.h>
 
@@ -24,6 +25,8 @@ public:
         std::function<void()> quit;
         // false: only the first finger down counts until it lifts (the device's multi-touch switch).
         std::function<bool()> multi_touch;
+        // The window's picture was lost or resized: the next frame must be drawn whole.
+        std::function<void()> repaint;
     };
 
     EventPump(Display& display, Handlers handlers) : display_(display), handlers_(std::move(handlers)) {}
@@ -34,6 +37,8 @@ public:
     void handle(const SDL_Event& e, engine::Input& input);
 
     bool paused() const { return paused_; }
+    // Whether any event came in since the last call (a window that had none may sleep).
+    bool take_activity() { return std::exchange(activity_, false); }
 
 private:
     engine::Vec2 flip(engine::Vec2 logical_top_left) const;
@@ -44,6 +49,7 @@ private:
     Handlers handlers_;
     std::map<SDL_FingerID, int> fingers_;
     bool paused_ = false;
+    bool activity_ = false;
 };
 
 }  // namespace platform

@@ -181,7 +181,10 @@ engine::Rect Harness::screen_bounds(const GameObject& o) const {
     return b.rect();
 }
 
-void Harness::frame() { runtime_->frame(kFrame, draw_frames_); }
+void Harness::frame() {
+    runtime_->frame(kFrame, draw_frames_);
+    if (watcher_) watcher_();
+}
 
 void Harness::frames(int n) {
     for (int i = 0; i < n; ++i) frame();

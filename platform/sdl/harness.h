@@ -76,6 +76,8 @@ public:
     void seconds(double s);
     // Frames until pred() holds or `timeout` seconds of real time pass; whether it held.
     bool run_until(const std::function<bool()>& pred, double timeout);
+    // Called after every frame this harness runs (scripts included), to watch for a moment; empty stops.
+    void on_frame(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
     // ---- input, each change shown in its own frame ----
     void press(engine::Vec2 screen);
@@ -105,6 +107,7 @@ private:
     std::filesystem::path data_dir_;
     bool temp_data_ = false;
     bool draw_frames_ = false;
+    std::function<void()> watcher_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -12,12 +13,42 @@ namespace platform {
 
 namespace {
 
+using engine::DirtyRegion;
+using engine::PixelRect;
+
+// Extra pixels around an item's corners: filtering and rounding may colour a pixel past them.
+constexpr int kMargin = 2;
+// Past this share of the screen, one pass over everything beats clipped passes.
+constexpr double kWholeShare = 0.6;
+// The engine's byte order R, G, B, A.
+constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
+
 Uint8 to_byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color to_sdl(engine::Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
+bool is_white(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+// Far-away coordinates (a scale of 1e9) stay far away instead of overflowing an int.
+int to_pixel(double v) {
+    constexpr double kFar = 1 << 28;
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
+PixelRect bounds_of(const engine::Vec2* p, std::size_t n) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (std::size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+    }
+    const int l = to_pixel(std::floor(x0)) - kMargin, t = to_pixel(std::floor(y0)) - kMargin;
+    return {l, t, to_pixel(std::ceil(x1)) + kMargin - l, to_pixel(std::ceil(y1)) + kMargin - t};
+}
+
+SDL_Rect to_sdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // Rows [y0, y0 + h) x [x0, x0 + w) of an engine texture, top row first, as ARGB8888 (what the offscreen
 // target holds, so software blits convert nothing).
-void copy_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* dst, int pitch) {
+void convert_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* dst, int pitch) {
     const std::size_t row = static_cast<std::size_t>(t.width()) * 4;
     const std::uint8_t* src = t.pixels().data();
     auto* out = static_cast<std::uint8_t*>(dst);
@@ -29,11 +60,80 @@ void copy_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* dst
     }
 }
 
+// The same rows in the engine's byte order: a copy per row.
+void copy_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* dst, int pitch) {
+    const std::size_t row = static_cast<std::size_t>(t.width()) * 4;
+    const std::uint8_t* src = t.pixels().data();
+    auto* out = static_cast<std::uint8_t*>(dst);
+    for (int y = 0; y < h; ++y) {
+        const std::size_t from = row * static_cast<std::size_t>(t.height() - 1 - (y0 + y)) + static_cast<std::size_t>(x0) * 4;
+        std::memcpy(out + static_cast<std::size_t>(y) * pitch, src + from, static_cast<std::size_t>(w) * 4);
+    }
+}
+
 bool all_opaque(const engine::Texture& t) {
     const auto& px = t.pixels();
     for (std::size_t i = 3; i < px.size(); i += 4)
         if (px[i] != 255) return false;
     return true;
+}
+
+// A texture rectangle in engine rows (bottom-up) as image rows (top-down).
+PixelRect image_rows(const PixelRect& r, int height) { return {r.x, height - r.bottom(), r.w, r.h}; }
+
+// Nearest sampling as SDL's software stretch does it (16.16 steps from half a step in), so that a part
+// resampled here matches a whole stretch: the source column of destination column x.
+struct NearestStep {
+    Uint32 step;
+    NearestStep(int src, int dst) : step(static_cast<Uint32>((static_cast<Uint64>(src) << 16) / static_cast<Uint64>(dst))) {}
+    int at(int x) const { return static_cast<int>((step / 2 + static_cast<Uint64>(step) * static_cast<Uint64>(x)) >> 16); }
+    // The destination columns whose source column lies in [s0, s1).
+    std::pair<int, int> covering(int s0, int s1, int dst) const {
+        const double k = static_cast<double>(step) / 65536.0;
+        int d0 = std::max(0, static_cast<int>(std::floor(s0 / k)) - 2);
+        int d1 = std::min(dst, static_cast<int>(std::ceil(s1 / k)) + 2);
+        while (d0 < d1 && at(d0) < s0) ++d0;
+        while (d1 > d0 && at(d1 - 1) >= s1) --d1;
+        return {d0, d1};
+    }
+};
+
+// Writes the nearest-sampled, tinted picture of `src` (image rows) of t into the destination rectangle
+// `part` of a w x h copy, in the engine's byte order.
+void resample_nearest(const engine::Texture& t, const SDL_Rect& src, int w, int h, SDL_Color tint, const PixelRect& part,
+                      void* dst, int pitch) {
+    const NearestStep sx(src.w, w), sy(src.h, h);
+    const std::size_t row = static_cast<std::size_t>(t.width()) * 4;
+    const std::uint8_t* px = t.pixels().data();
+    const bool white = is_white(tint);
+    for (int y = part.y; y < part.bottom(); ++y) {
+        const int image_row = src.y + sy.at(y);
+        const std::uint8_t* line = px + row * static_cast<std::size_t>(t.height() - 1 - image_row);
+        auto* out = static_cast<std::uint8_t*>(dst) + static_cast<std::size_t>(y - part.y) * pitch;
+        for (int x = part.x; x < part.right(); ++x, out += 4) {
+            const std::uint8_t* p = line + static_cast<std::size_t>(src.x + sx.at(x)) * 4;
+            if (white) {
+                std::memcpy(out, p, 4);
+            } else {
+                out[0] = static_cast<std::uint8_t>(p[0] * tint.r / 255);
+                out[1] = static_cast<std::uint8_t>(p[1] * tint.g / 255);
+                out[2] = static_cast<std::uint8_t>(p[2] * tint.b / 255);
+                out[3] = static_cast<std::uint8_t>(p[3] * tint.a / 255);
+            }
+        }
+    }
+}
+
+// The texel rectangle a quad's straight texture coordinates select; false when it holds no texel.
+bool source_rect(const engine::Vec2* t, int width, int height, SDL_Rect& src) {
+    const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
+    if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return false;
+    const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
+    src = {to_pixel(std::round(u0 * width)), to_pixel(std::round(v0 * height)),
+           std::max(1, to_pixel(std::round(std::abs(du) * width))), std::max(1, to_pixel(std::round(std::abs(dv) * height)))};
+    src.w = std::min(src.w, width - src.x);
+    src.h = std::min(src.h, height - src.y);
+    return src.w > 0 && src.h > 0;
 }
 
 }  // namespace
@@ -42,11 +142,35 @@ ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale)
     : renderer_(renderer), text_scale_(text_scale), text_(renderer, kFontDir) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer draws into a surface that keeps its pixels (the offscreen one, or the window's);
+    // GPU back buffers are undefined after a present.
+    keeps_picture_ = software_;
 }
 
 ListRenderer::~ListRenderer() {
     for (auto& [t, c] : textures_) SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : scaled_) SDL_DestroyTexture(c.texture);
+}
+
+// ---------------------------------------------------------------- textures
+
+void ListRenderer::upload(const engine::Texture& t, Cached& c, const DirtyRegion* part) {
+    auto put = [&](const PixelRect& r) {
+        const SDL_Rect rect = to_sdl(r);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(c.texture, &rect, &pixels, &pitch) != 0) return;
+        if (c.dynamic) copy_rows(t, r.x, r.y, r.w, r.h, pixels, pitch);
+        else convert_rows(t, r.x, r.y, r.w, r.h, pixels, pitch);
+        SDL_UnlockTexture(c.texture);
+        stats_.uploaded_bytes += r.area() * 4;
+    };
+    if (part) {
+        for (const PixelRect& r : *part) put(image_rows(r, t.height()));
+    } else {
+        put({0, 0, t.width(), t.height()});
+    }
+    ++stats_.uploads;
 }
 
 ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::uint64_t version) {
@@ -57,9 +181,15 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     const bool same_texture = c.texture && c.width == t->width() && c.height == t->height() && c.data == t->pixels().data();
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
-    if (!same_texture) {
+
+    DirtyRegion part;
+    const bool partial = same_texture && c.dynamic && t->changed_since(c.version, part);
+    // Changed after its first upload (or already more than once): from now on kept in the engine's order.
+    const bool dynamic = (same_texture && c.version != version) || t->upload_count() > 1;
+    if (!same_texture || (dynamic && !c.dynamic)) {
         if (c.texture) SDL_DestroyTexture(c.texture);
-        c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, t->width(), t->height());
+        c.texture = SDL_CreateTexture(renderer_, dynamic ? kEngineFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                                      SDL_TEXTUREACCESS_STREAMING, t->width(), t->height());
         if (!c.texture) {
             engine::Log::error("Cannot create a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
                                " texture: " + sdl_error());
@@ -69,16 +199,12 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
         c.width = t->width();
         c.height = t->height();
         c.data = t->pixels().data();
+        c.dynamic = dynamic;
     }
     SDL_SetTextureScaleMode(c.texture, t->filter() == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
-        copy_rows(*t, 0, 0, t->width(), t->height(), pixels, pitch);
-        SDL_UnlockTexture(c.texture);
-        ++stats_.uploads;
-    }
-    c.opaque = all_opaque(*t);
+    upload(*t, c, partial ? &part : nullptr);
+    // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
+    c.opaque = !c.dynamic && all_opaque(*t);
     c.version = version;
     return &c;
 }
@@ -88,12 +214,53 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     Cached& s = scaled_[ScaledKey{&t, src.x, src.y, src.w, src.h, w, h, rgba}];
     s.last_frame = frame_;
     if (s.texture && s.version == c.version && s.data == c.data) return s.texture;
+
+    // A changing picture with nearest sampling is resampled where it changed, in the engine's byte order.
+    if (c.dynamic && t.filter() == engine::FilterMode::Point) {
+        DirtyRegion part;
+        const bool partial = s.texture && s.dynamic && s.data == c.data && t.changed_since(s.version, part);
+        if (!partial) {
+            if (s.texture) SDL_DestroyTexture(s.texture);
+            s.texture = SDL_CreateTexture(renderer_, kEngineFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+            part.clear();
+            part.add({0, 0, w, h});
+        } else {
+            // Texture rectangles to the copy's: rows flipped, then through the sampling steps.
+            const NearestStep sx(src.w, w), sy(src.h, h);
+            DirtyRegion mapped;
+            for (const PixelRect& r : part) {
+                const PixelRect img = intersection(image_rows(r, t.height()), {src.x, src.y, src.w, src.h});
+                if (img.empty()) continue;
+                const auto [x0, x1] = sx.covering(img.x - src.x, img.right() - src.x, w);
+                const auto [y0, y1] = sy.covering(img.y - src.y, img.bottom() - src.y, h);
+                mapped.add({x0, y0, x1 - x0, y1 - y0});
+            }
+            part = mapped;
+        }
+        if (s.texture) {
+            for (const PixelRect& r : part) {
+                const SDL_Rect rect = to_sdl(r);
+                void* pixels = nullptr;
+                int pitch = 0;
+                if (SDL_LockTexture(s.texture, &rect, &pixels, &pitch) != 0) continue;
+                resample_nearest(t, src, w, h, tint, r, pixels, pitch);
+                SDL_UnlockTexture(s.texture);
+            }
+        }
+        s.version = c.version;
+        s.data = c.data;
+        s.dynamic = true;
+        s.opaque = false;
+        ++stats_.rescaled;
+        return s.texture;
+    }
+
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.texture = nullptr;
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (from && to) {
-        copy_rows(t, src.x, src.y, src.w, src.h, from->pixels, from->pitch);
+        convert_rows(t, src.x, src.y, src.w, src.h, from->pixels, from->pitch);
         const int rc = t.filter() == engine::FilterMode::Point ? SDL_SoftStretch(from, nullptr, to, nullptr)
                                                                 : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
         if (rc == 0 && rgba != 0xffffffffu) {
@@ -112,10 +279,137 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     SDL_FreeSurface(to);
     s.version = c.version;
     s.data = c.data;
+    s.dynamic = false;
     s.opaque = c.opaque && tint.a == 255;
     ++stats_.rescaled;
     return s.texture;
 }
+
+// ---------------------------------------------------------------- records
+
+void ListRenderer::record(const engine::RenderList& list) {
+    records_.resize(list.items.size());
+    infos_.assign(list.items.size(), ItemInfo{});
+    for (std::size_t k = 0; k < list.items.size(); ++k) {
+        const engine::DrawItem& item = list.items[k];
+        ItemRecord& r = records_[k];
+        ItemInfo& info = infos_[k];
+        RecordHash h;
+        h.word(item.index());
+        if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
+            info.tex = texture_for(q->texture, q->texture_version);
+            info.skip = q->texture && !info.tex;
+            h.word(reinterpret_cast<std::uintptr_t>(q->texture));
+            const engine::Vec2* p = q->pos;
+            const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+            if (software_ && upright) {
+                // The software path copies to whole pixels: a move that rounds to the same ones shows nothing new.
+                for (float v : {p[0].x, p[0].y, p[2].x, p[2].y})
+                    h.word(static_cast<std::uint64_t>(static_cast<std::int64_t>(to_pixel(std::round(v)))));
+                h.word(std::signbit(p[1].x - p[0].x) | (std::signbit(p[3].y - p[0].y) << 1));
+            } else {
+                h.floats(&q->pos[0].x, 8);
+            }
+            h.floats(&q->uv[0].x, 8);
+            h.floats(&q->color.r, 4);
+            r.texture = q->texture;
+            r.texture_version = q->texture_version;
+            r.bounds = bounds_of(q->pos, 4);
+            // An upright quad fully opaque paints every pixel it covers whole.
+            const bool opaque = q->color.a >= 1.0f && (!q->texture || (info.tex && info.tex->opaque));
+            if (upright && opaque) {
+                const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+                const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+                const int l = to_pixel(std::ceil(x0)), t = to_pixel(std::ceil(y0));
+                info.covers = {l, t, to_pixel(std::floor(x1)) - l, to_pixel(std::floor(y1)) - t};
+            }
+        } else if (const auto* f = std::get_if<engine::FanItem>(&item)) {
+            const bool valid = f->count >= 3 && f->first + f->count <= list.fan_positions.size();
+            info.tex = valid ? texture_for(f->texture, f->texture_version) : nullptr;
+            info.skip = !valid || (f->texture && !info.tex);
+            h.word(reinterpret_cast<std::uintptr_t>(f->texture));
+            h.floats(&f->color.r, 4);
+            r.texture = f->texture;
+            r.texture_version = f->texture_version;
+            if (valid) {
+                h.floats(&list.fan_positions[f->first].x, 2 * f->count);
+                const std::size_t uvs = std::min<std::size_t>(f->count, list.fan_uvs.size() > f->first ? list.fan_uvs.size() - f->first : 0);
+                if (uvs) h.floats(&list.fan_uvs[f->first].x, 2 * uvs);
+                r.bounds = bounds_of(&list.fan_positions[f->first], f->count);
+            }
+        } else if (const auto* t = std::get_if<engine::TextItem>(&item)) {
+            h.bytes(t->text.data(), t->text.size());
+            h.bytes(t->font.data(), t->font.size());
+            h.word(static_cast<std::uint64_t>(t->pixel_size));
+            h.floats(&t->color.r, 4);
+            h.floats(&t->rect.x, 4);
+            h.word((static_cast<std::uint64_t>(t->alignment) << 2) | (t->bold ? 2u : 0u) | (t->wrap ? 1u : 0u));
+            // The label's picture is made (or found) now: its size is its extent.
+            const float scale = text_scale_;
+            const int wrap = t->wrap && t->rect.w > 0 ? static_cast<int>(t->rect.w * scale) : 0;
+            const SDL_Color c = to_sdl(t->color);
+            if (c.a != 0)
+                info.text = text_.get(t->text, t->font, std::max(1, static_cast<int>(t->pixel_size * scale + 0.5f)), t->bold,
+                                      wrap, t->alignment, c);
+            info.skip = !info.text.texture;
+            if (info.text.texture) {
+                const float w = info.text.width / scale, hh = info.text.height / scale;
+                const int a = static_cast<int>(t->alignment);
+                const int column = a % 3, line = a / 3;
+                SDL_FRect dst{t->rect.x, t->rect.y, w, hh};
+                if (column == 1) dst.x += (t->rect.w - w) * 0.5f;
+                if (column == 2) dst.x += t->rect.w - w;
+                if (line == 1) dst.y += (t->rect.h - hh) * 0.5f;
+                if (line == 2) dst.y += t->rect.h - hh;
+                if (software_ && scale == 1.0f) {
+                    dst.x = std::round(dst.x);
+                    dst.y = std::round(dst.y);
+                }
+                info.text_dst = dst;
+                const engine::Vec2 corners[2] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y + dst.h}};
+                r.bounds = bounds_of(corners, 2);
+            }
+        }
+        r.shape_hash = h.h;
+        h.word(r.texture_version);
+        r.hash = h.h;
+        if (info.skip) r.bounds = {};
+    }
+}
+
+// The screen area showing the texture rectangles that changed between the two versions: each rectangle's
+// corners through the quad's map from texture coordinates to the screen.
+bool ListRenderer::texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,
+                                DirtyRegion& out) const {
+    const std::size_t k = static_cast<std::size_t>(&now - records_.data());
+    const auto* q = k < list.items.size() ? std::get_if<engine::QuadItem>(&list.items[k]) : nullptr;
+    if (!q || !q->texture) return false;
+    DirtyRegion changed;
+    if (!q->texture->changed_since(before.texture_version, changed)) return false;
+    const engine::Vec2 *p = q->pos, *t = q->uv;
+    const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
+    if (std::abs(du) < 1e-9f || std::abs(dv) < 1e-9f || t[0].y != t[1].y || t[0].x != t[3].x) return false;
+    const float w = static_cast<float>(q->texture->width()), h = static_cast<float>(q->texture->height());
+    auto at = [&](float u, float v) {
+        const float a = (u - t[0].x) / du, b = (v - t[0].y) / dv;
+        return engine::Vec2{p[0].x + a * (p[1].x - p[0].x) + b * (p[3].x - p[0].x),
+                            p[0].y + a * (p[1].y - p[0].y) + b * (p[3].y - p[0].y)};
+    };
+    for (const PixelRect& r : changed) {
+        const PixelRect img = image_rows(r, q->texture->height());
+        const float u0 = img.x / w, u1 = img.right() / w, v0 = img.y / h, v1 = img.bottom() / h;
+        const engine::Vec2 corners[4] = {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)};
+        // Nearest sampling may pick a texel one step away: one texel's worth more on each side.
+        PixelRect s = bounds_of(corners, 4);
+        const float texel = std::max(std::abs(p[1].x - p[0].x) / (std::abs(du) * w), std::abs(p[3].y - p[0].y) / (std::abs(dv) * h));
+        const int grow = std::min(64, static_cast<int>(std::ceil(texel)) + 1);
+        s = {s.x - grow, s.y - grow, s.w + 2 * grow, s.h + 2 * grow};
+        out.add(intersection(s, now.bounds));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- drawing
 
 void ListRenderer::add_vertex(engine::Vec2 pos, engine::Vec2 uv, SDL_Color c) {
     vertices_.push_back(SDL_Vertex{SDL_FPoint{pos.x, pos.y}, c, SDL_FPoint{uv.x, uv.y}});
@@ -131,6 +425,22 @@ void ListRenderer::flush() {
     }
     vertices_.clear();
     indices_.clear();
+}
+
+SDL_Texture* ListRenderer::copy_source(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, int w, int h, SDL_Color c,
+                                       const SDL_Rect*& from, SDL_Color& mod) {
+    from = &src;
+    mod = c;
+    if (!software_) return tex->texture;
+    // Blits that scale or tint are the software renderer's slowest paths: do that once, then copy 1:1.
+    if ((w != src.w || h != src.h || !is_white(c)) && static_cast<long>(w) * h <= 4096L * 4096L) {
+        if (SDL_Texture* s = scaled_for(*q.texture, *tex, src, w, h, c)) {
+            from = nullptr;
+            mod = {255, 255, 255, 255};
+            return s;
+        }
+    }
+    return tex->texture;
 }
 
 bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
@@ -149,41 +459,30 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     ++stats_.batches;
     if (!tex) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return true;
     }
     const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
-    if (std::abs(du) < 1e-6f || std::abs(dv) < 1e-6f) return true;
-    const float u0 = std::min(t[0].x, t[1].x), v0 = std::min(t[0].y, t[3].y);
-    SDL_Rect src{static_cast<int>(std::lround(u0 * tex->width)), static_cast<int>(std::lround(v0 * tex->height)),
-                 std::max(1, static_cast<int>(std::lround(std::abs(du) * tex->width))),
-                 std::max(1, static_cast<int>(std::lround(std::abs(dv) * tex->height)))};
-    src.w = std::min(src.w, tex->width - src.x);
-    src.h = std::min(src.h, tex->height - src.y);
-    if (src.w <= 0 || src.h <= 0) return true;
+    SDL_Rect src;
+    if (!source_rect(t, tex->width, tex->height, src)) return true;
     int flip = SDL_FLIP_NONE;
     if ((w > 0) != (du > 0)) flip |= SDL_FLIP_HORIZONTAL;
     if ((h > 0) != (dv > 0)) flip |= SDL_FLIP_VERTICAL;
 
-    SDL_Texture* draw = tex->texture;
-    const SDL_Rect* from = &src;
     SDL_FRect to = dst;
+    const SDL_Rect* from = &src;
     SDL_Color mod = c;
+    SDL_Texture* draw = tex->texture;
     bool opaque = tex->opaque && c.a == 255;
     if (software_) {
-        // Blits that scale or tint are the software renderer's slowest paths: do that once, then copy 1:1.
-        const SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                             static_cast<int>(std::lround(dst.x + dst.w)) - static_cast<int>(std::lround(dst.x)),
-                             static_cast<int>(std::lround(dst.y + dst.h)) - static_cast<int>(std::lround(dst.y))};
+        const int x0 = to_pixel(std::round(dst.x)), y0 = to_pixel(std::round(dst.y));
+        const int x1 = to_pixel(std::round(std::max(p[0].x, p[1].x))), y1 = to_pixel(std::round(std::max(p[0].y, p[3].y)));
+        const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
         if (whole.w <= 0 || whole.h <= 0) return true;
-        const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-        if ((whole.w != src.w || whole.h != src.h || tinted) && static_cast<long>(whole.w) * whole.h <= 4096L * 4096L) {
-            if (SDL_Texture* s = scaled_for(*q.texture, *tex, src, whole.w, whole.h, c)) {
-                draw = s;
-                from = nullptr;
-                mod = {255, 255, 255, 255};
-            }
-        }
+        draw = copy_source(q, tex, src, whole.w, whole.h, c, from, mod);
+        if (draw != tex->texture) opaque = opaque && !tex->dynamic;
         to = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w), static_cast<float>(whole.h)};
     }
     SDL_SetTextureBlendMode(draw, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -195,33 +494,120 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     return true;
 }
 
-void ListRenderer::draw_text(const engine::TextItem& t) {
-    const float scale = text_scale_;
-    const int wrap = t.wrap && t.rect.w > 0 ? static_cast<int>(t.rect.w * scale) : 0;
-    const SDL_Color c = to_sdl(t.color);
-    if (c.a == 0) return;
-    TextImage img = text_.get(t.text, t.font, std::max(1, static_cast<int>(t.pixel_size * scale + 0.5f)), t.bold, wrap,
-                              t.alignment, c);
-    if (!img.texture) return;
-    const float w = img.width / scale, h = img.height / scale;
-    const int a = static_cast<int>(t.alignment);
-    const int column = a % 3, line = a / 3;
-    SDL_FRect dst{t.rect.x, t.rect.y, w, h};
-    if (column == 1) dst.x += (t.rect.w - w) * 0.5f;
-    if (column == 2) dst.x += t.rect.w - w;
-    if (line == 1) dst.y += (t.rect.h - h) * 0.5f;
-    if (line == 2) dst.y += t.rect.h - h;
-    if (software_ && scale == 1.0f) {
-        dst.x = std::round(dst.x);
-        dst.y = std::round(dst.y);
-    }
-    SDL_SetTextureAlphaMod(img.texture, c.a);
-    SDL_RenderCopyF(renderer_, img.texture, nullptr, &dst);
+// A turned rectangle with the texture laid straight along its sides: one rotated copy.
+bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
+    if (!tex) return false;
+    const engine::Vec2* p = q.pos;
+    const engine::Vec2* t = q.uv;
+    const engine::Vec2 e1 = p[1] - p[0], e3 = p[3] - p[0];
+    const float w = e1.length(), h = e3.length();
+    if (w < 0.5f || h < 0.5f) return false;
+    const float dot = e1.x * e3.x + e1.y * e3.y;
+    const engine::Vec2 opposite = p[1] + e3 - p[2];
+    if (std::abs(dot) > 1e-3f * w * h || opposite.length() > 0.01f) return false;
+    if (t[0].y != t[1].y || t[1].x != t[2].x || t[2].y != t[3].y || t[3].x != t[0].x) return false;
+    const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
+    SDL_Rect src;
+    if (!source_rect(t, tex->width, tex->height, src)) return false;
+
+    flush();
+    batch_texture_ = nullptr;
+    const bool mirrored = e1.x * e3.y - e1.y * e3.x < 0;  // y down: a plain rectangle turns clockwise
+    int flip = SDL_FLIP_NONE;
+    if (du < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((dv < 0) != mirrored) flip |= SDL_FLIP_VERTICAL;
+    const double angle = std::atan2(e1.y, e1.x) * 180.0 / static_cast<double>(engine::kPi);
+    const engine::Vec2 centre = (p[0] + p[2]) * 0.5f;
+    const SDL_Color c = to_sdl(q.color);
+    const int iw = std::max(1, to_pixel(std::round(w))), ih = std::max(1, to_pixel(std::round(h)));
+    const SDL_Rect* from = &src;
+    SDL_Color mod = c;
+    SDL_Texture* draw = copy_source(q, tex, src, iw, ih, c, from, mod);
+    const float dw = software_ ? static_cast<float>(iw) : w, dh = software_ ? static_cast<float>(ih) : h;
+    const SDL_FRect to{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+    SDL_SetTextureBlendMode(draw, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(draw, mod.a);
+    SDL_RenderCopyExF(renderer_, draw, from, &to, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++stats_.batches;
+    ++stats_.rotated;
+    return true;
+}
+
+void ListRenderer::draw_text(const ItemInfo& info, SDL_Color c) {
+    if (!info.text.texture || c.a == 0) return;
+    SDL_SetTextureAlphaMod(info.text.texture, c.a);
+    SDL_RenderCopyF(renderer_, info.text.texture, nullptr, &info.text_dst);
     ++stats_.texts;
 }
 
+// Geometry is batched per texture: a new texture flushes what was gathered for the previous one.
+void ListRenderer::use_batch_texture(SDL_Texture* sdl) {
+    if (sdl != batch_texture_) {
+        flush();
+        batch_texture_ = sdl;
+    }
+    if (sdl) {
+        SDL_SetTextureColorMod(sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdl, 255);
+    }
+}
+
+void ListRenderer::draw_item(const engine::RenderList& list, std::size_t k) {
+    const ItemInfo& info = infos_[k];
+    if (info.skip) return;
+    const engine::DrawItem& item = list.items[k];
+    if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
+        if (draw_upright(*q, info.tex) || draw_rotated(*q, info.tex)) return;
+        use_batch_texture(info.tex ? info.tex->texture : nullptr);
+        const int base = static_cast<int>(vertices_.size());
+        const SDL_Color c = to_sdl(q->color);
+        for (int i = 0; i < 4; ++i) add_vertex(q->pos[i], q->uv[i], c);
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    } else if (const auto* f = std::get_if<engine::FanItem>(&item)) {
+        use_batch_texture(info.tex ? info.tex->texture : nullptr);
+        const int base = static_cast<int>(vertices_.size());
+        const SDL_Color c = to_sdl(f->color);
+        for (std::uint32_t i = 0; i < f->count; ++i) {
+            const std::size_t at = f->first + i;
+            add_vertex(list.fan_positions[at], at < list.fan_uvs.size() ? list.fan_uvs[at] : engine::Vec2{}, c);
+        }
+        for (std::uint32_t i = 1; i + 1 < f->count; ++i) {
+            indices_.push_back(base);
+            indices_.push_back(base + static_cast<int>(i));
+            indices_.push_back(base + static_cast<int>(i) + 1);
+        }
+    } else if (const auto* t = std::get_if<engine::TextItem>(&item)) {
+        flush();
+        batch_texture_ = nullptr;
+        draw_text(info, to_sdl(t->color));
+    }
+}
+
+// One pass over the items that reach `clip` (all of them without one), on the camera's colour unless the
+// first of them paints the whole area opaque anyway.
+void ListRenderer::draw_pass(const engine::RenderList& list, const PixelRect* clip) {
+    const PixelRect area = clip ? *clip : PixelRect{0, 0, list.screen_width, list.screen_height};
+    std::size_t first = 0;
+    while (first < records_.size() && intersection(records_[first].bounds, area).empty()) ++first;
+    const bool covered = first < records_.size() && !infos_[first].skip && intersection(infos_[first].covers, area) == area;
+    if (!covered) {
+        const SDL_Color clear = to_sdl(list.clear_color);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        const SDL_Rect r = to_sdl(area);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    batch_texture_ = nullptr;
+    for (std::size_t k = first; k < records_.size(); ++k)
+        if (!clip || !intersection(records_[k].bounds, area).empty()) draw_item(list, k);
+    flush();
+    stats_.redrawn_pixels += area.area();
+}
+
 void ListRenderer::drop_unused() {
-    // Textures that were not drawn this frame are let go; they come back with a fresh upload.
+    // Textures that were not in this frame are let go; they come back with a fresh upload.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.last_frame != frame_) {
             SDL_DestroyTexture(it->second.texture);
@@ -240,66 +626,58 @@ void ListRenderer::drop_unused() {
     }
 }
 
-// Geometry is batched per texture: a new texture flushes what was gathered for the previous one.
-void ListRenderer::use_batch_texture(SDL_Texture* sdl) {
-    if (sdl != batch_texture_) {
-        flush();
-        batch_texture_ = sdl;
-    }
-    if (sdl) {
-        SDL_SetTextureColorMod(sdl, 255, 255, 255);
-        SDL_SetTextureAlphaMod(sdl, 255);
-    }
-}
-
-void ListRenderer::draw(const engine::RenderList& list) {
+bool ListRenderer::draw(const engine::RenderList& list) {
     stats_ = {};
     ++frame_;
-    // Letterbox bars black, the design area in the camera's colour.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Color clear = to_sdl(list.clear_color);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Recording uploads changed textures and makes the labels' pictures, so both are ready to draw.
+    record(list);
 
-    batch_texture_ = nullptr;
-    for (const auto& item : list.items) {
-        if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
-            Cached* tex = texture_for(q->texture, q->texture_version);
-            if (q->texture && !tex) continue;
-            if (draw_upright(*q, tex)) continue;
-            use_batch_texture(tex ? tex->texture : nullptr);
-            const int base = static_cast<int>(vertices_.size());
-            const SDL_Color c = to_sdl(q->color);
-            for (int i = 0; i < 4; ++i) add_vertex(q->pos[i], q->uv[i], c);
-            for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
-        } else if (const auto* f = std::get_if<engine::FanItem>(&item)) {
-            if (f->count < 3 || f->first + f->count > list.fan_positions.size()) continue;
-            Cached* tex = texture_for(f->texture, f->texture_version);
-            if (f->texture && !tex) continue;
-            use_batch_texture(tex ? tex->texture : nullptr);
-            const int base = static_cast<int>(vertices_.size());
-            const SDL_Color c = to_sdl(f->color);
-            for (std::uint32_t i = 0; i < f->count; ++i) {
-                const std::size_t k = f->first + i;
-                add_vertex(list.fan_positions[k], k < list.fan_uvs.size() ? list.fan_uvs[k] : engine::Vec2{}, c);
+    const PixelRect screen{0, 0, list.screen_width, list.screen_height};
+    bool whole = whole_ || list.screen_width != last_width_ || list.screen_height != last_height_ ||
+                 !(list.clear_color == last_clear_);
+    dirty_.clear();
+    if (!whole) {
+        frame_changes(last_records_, records_,
+                      [&](const ItemRecord& b, const ItemRecord& n, DirtyRegion& out) { return texture_area(list, b, n, out); },
+                      dirty_);
+        dirty_.clip(screen);
+        // A GPU back buffer holds nothing of the last frame: any change is drawn whole.
+        whole = !dirty_.empty() &&
+                (!keeps_picture_ || static_cast<double>(dirty_.area()) > kWholeShare * static_cast<double>(screen.area()));
+    }
+    if (whole) {
+        dirty_.clear();
+        dirty_.add(screen);
+    }
+    const bool drew = !dirty_.empty();
+    if (drew) {
+        if (whole) {
+            // Letterbox bars black; the design area is filled by the pass.
+            int lw = 0, lh = 0;
+            SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+            if (lw != 0) {
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderClear(renderer_);
             }
-            for (std::uint32_t i = 1; i + 1 < f->count; ++i) {
-                indices_.push_back(base);
-                indices_.push_back(base + static_cast<int>(i));
-                indices_.push_back(base + static_cast<int>(i) + 1);
+            draw_pass(list, nullptr);
+            stats_.whole = true;
+        } else {
+            for (const PixelRect& r : dirty_) {
+                const SDL_Rect clip = to_sdl(r);
+                SDL_RenderSetClipRect(renderer_, &clip);
+                draw_pass(list, &r);
             }
-        } else if (const auto* t = std::get_if<engine::TextItem>(&item)) {
-            flush();
-            batch_texture_ = nullptr;
-            draw_text(*t);
+            SDL_RenderSetClipRect(renderer_, nullptr);
         }
     }
-    flush();
+    whole_ = false;
+    last_width_ = list.screen_width;
+    last_height_ = list.screen_height;
+    last_clear_ = list.clear_color;
+    std::swap(last_records_, records_);
     text_.end_frame();
     drop_unused();
+    return drew;
 }
 
 }  // namespace platform

@@ -1,10 +1,19 @@
 #pragma once
-// Draws a frame's RenderList. Turned quads and fans go to SDL_RenderGeometry in batches per texture; upright
-// quads are plain copies (flipped when the item says so), which every renderer does well and the software
-// renderer does far faster than triangles. Engine textures become streaming SDL textures, uploaded again
-// whenever their version changes (mask painting does that every frame). On the software renderer an
-// upright picture drawn at another size or tinted is scaled and tinted once and kept (its blits with
-// scaling or colour modulation are many times slower than plain ones), and opaque pictures skip blending.
+// Draws a frame's RenderList, and only what changed since the last one. Every item gets a short record (a
+// hash of what decides its pixels and its extent on screen); a frame whose records match the last frame's
+// draws nothing and the last picture stands, and a frame where some changed draws again only the areas
+// those items left or reached, clipped to them. Outputs that do not keep their picture between frames (GPU
+// back buffers) are drawn whole whenever anything changed.
+//
+// Upright quads are plain copies and turned rectangles rotated copies, which every renderer does well and
+// the software renderer far faster than triangles; other shapes and fans go to SDL_RenderGeometry in batches
+// per texture. On the software renderer a picture drawn at another size or tinted is scaled and tinted once
+// and kept (its blits with scaling or colour modulation are many times slower than plain ones), and opaque
+// pictures skip blending.
+//
+// Engine textures become SDL textures. One that changes after its first upload (a mask being rubbed) is kept
+// in the engine's own byte order, so an upload is a copy of the rows that changed, and only the rectangles
+// its owner reported (Texture::apply(region)) are copied.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,7 +23,9 @@
 
 #include <SDL.h>
 
+#include "engine/render/dirty_region.h"
 #include "engine/render/render_list.h"
+#include "platform/sdl/frame_diff.h"
 #include "platform/sdl/text_cache.h"
 
 namespace engine {
@@ -31,15 +42,22 @@ public:
     ListRenderer(const ListRenderer&) = delete;
     ListRenderer& operator=(const ListRenderer&) = delete;
 
-    void draw(const engine::RenderList& list);
+    // Brings the output up to date with `list`; false when nothing had changed and nothing was drawn.
+    bool draw(const engine::RenderList& list);
+    // The output lost its picture (resized, exposed, a new target): the next draw draws everything.
+    void invalidate() { whole_ = true; }
 
     // Counters of the last draw.
     struct Stats {
         int batches = 0;    // geometry batches and copies
         int triangles = 0;
         int texts = 0;
-        int uploads = 0;    // engine textures uploaded
-        int rescaled = 0;   // software copies scaled anew
+        int uploads = 0;    // engine textures uploaded (wholly or in part)
+        long long uploaded_bytes = 0;
+        int rescaled = 0;   // software copies scaled anew (wholly or in part)
+        int rotated = 0;    // rotated copies
+        long long redrawn_pixels = 0;  // area drawn again (0: the last picture stood)
+        bool whole = false;            // everything was drawn
     };
     const Stats& stats() const { return stats_; }
     std::size_t cached_textures() const { return textures_.size(); }
@@ -52,23 +70,44 @@ private:
         int width = 0, height = 0;
         const std::uint8_t* data = nullptr;  // the buffer it was filled from
         bool opaque = false;
+        bool dynamic = false;  // in the engine's byte order, updated in place
         std::uint64_t last_frame = 0;
+    };
+    // What the drawing pass needs of an item, found while recording it.
+    struct ItemInfo {
+        Cached* tex = nullptr;
+        bool skip = false;          // its texture could not be made
+        engine::PixelRect covers;   // pixels it paints fully opaque (upright opaque quads only)
+        TextImage text;
+        SDL_FRect text_dst{};
     };
     // src x y w h, dst w h, colour (RGBA)
     using ScaledKey = std::tuple<const engine::Texture*, int, int, int, int, int, int, std::uint32_t>;
 
     Cached* texture_for(const engine::Texture* t, std::uint64_t version);
-    void use_batch_texture(SDL_Texture* sdl);
+    void upload(const engine::Texture& t, Cached& c, const engine::DirtyRegion* part);
     SDL_Texture* scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint);
+    void record(const engine::RenderList& list);
+    bool texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,
+                      engine::DirtyRegion& out) const;
+    void draw_pass(const engine::RenderList& list, const engine::PixelRect* clip);
+    void draw_item(const engine::RenderList& list, std::size_t index);
+    void use_batch_texture(SDL_Texture* sdl);
     bool draw_upright(const engine::QuadItem& q, Cached* tex);
+    bool draw_rotated(const engine::QuadItem& q, Cached* tex);
+    // The texture to copy for `src` of `tex` shown at w x h in colour c: on the software renderer a scaled,
+    // tinted copy when one is needed (then `from` becomes null and `mod` white).
+    SDL_Texture* copy_source(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, int w, int h, SDL_Color c,
+                             const SDL_Rect*& from, SDL_Color& mod);
     void add_vertex(engine::Vec2 pos, engine::Vec2 uv, SDL_Color c);
     void flush();
-    void draw_text(const engine::TextItem& t);
+    void draw_text(const ItemInfo& info, SDL_Color c);
     void drop_unused();
 
     SDL_Renderer* renderer_;
     float text_scale_;
     bool software_ = false;
+    bool keeps_picture_ = false;  // the output still holds the last frame when the next one starts
     TextCache text_;
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;
@@ -77,6 +116,14 @@ private:
     SDL_Texture* batch_texture_ = nullptr;
     std::uint64_t frame_ = 0;
     Stats stats_;
+
+    // The last frame drawn, and this one.
+    std::vector<ItemRecord> last_records_, records_;
+    std::vector<ItemInfo> infos_;
+    int last_width_ = -1, last_height_ = -1;
+    engine::Color last_clear_{-1, -1, -1, -1};
+    bool whole_ = true;
+    engine::DirtyRegion dirty_;
 };
 
 }  // namespace platform

@@ -14,11 +14,13 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/store/preferences.h"
+#include "engine/tween/tween.h"
 #include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_pump.h"
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/mixer_backend.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -45,10 +47,16 @@ Runtime::Runtime(RuntimeOptions options)
         world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
     }
 
-    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open()});
+    fs::path cache = options_.cache_dir;
+    if (cache.empty()) {
+        if (!options_.headless) cache = RasterCache::default_dir();
+        else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
+    }
+    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), cache});
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
-                                                                        [this] { return world_->device().multi_touch_enabled(); }});
+                                                                        [this] { return world_->device().multi_touch_enabled(); },
+                                                                        [this] { renderer_->invalidate(); }});
 }
 
 Runtime::~Runtime() {
@@ -84,12 +92,12 @@ bool Runtime::quit_requested() const {
     return quit_ || (device && device->quit_requested());
 }
 
-void Runtime::frame(double dt, bool draw_it) {
+bool Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
-    if (!draw_it) return;
-    draw();
+    if (!draw_it || !draw()) return false;
     present();
+    return true;
 }
 
 void Runtime::run(long frames) {
@@ -105,11 +113,17 @@ void Runtime::run(long frames) {
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = engine::Clock::kFixedStep;
     for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) {
-        frame(dt);
+        const bool drew = frame(dt);
+        const bool input = pump_->take_activity();
         Uint64 now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / freq;
-        // Without vsync (software drawing) nothing else holds the loop to the display's pace.
-        if (spent < engine::Clock::kFixedStep - 0.001) {
+        if (!drew && !input && world_->tweens().count() == 0) {
+            // Nothing moves: wait for an event, waking now and then for timers.
+            SDL_WaitEventTimeout(nullptr, kIdleWakeMs);
+            now = SDL_GetPerformanceCounter();
+            spent = static_cast<double>(now - last) / freq;
+        } else if (spent < engine::Clock::kFixedStep - 0.001) {
+            // Without vsync (software drawing) nothing else holds the loop to the display's pace.
             SDL_Delay(static_cast<Uint32>((engine::Clock::kFixedStep - spent) * 1000.0));
             now = SDL_GetPerformanceCounter();
             spent = static_cast<double>(now - last) / freq;
@@ -120,8 +134,8 @@ void Runtime::run(long frames) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser owns the loop: one step on each of its animation frames. This does not return; main's
-// stack, and this runtime on it, stays as it is while the page lives.
+// The browser owns the loop: one step on each of its animation frames. This does not return: the caller's
+// stack is unwound, so the runtime must live on the heap (run_in_page keeps it).
 void Runtime::run_in_browser() {
     emscripten_set_main_loop_arg([](void* self) { static_cast<Runtime*>(self)->browser_frame(); }, this, 0, 1);
 }
@@ -139,14 +153,16 @@ void Runtime::browser_frame() {
 }
 #endif
 
-void Runtime::draw() {
+bool Runtime::draw() {
     engine::build_render_list(*world_, list_);
-    renderer_->draw(list_);
+    return renderer_->draw(list_);
 }
 
 void Runtime::present() { display_->present(); }
 
 bool Runtime::screenshot(const fs::path& file) {
+    // A window's back buffer keeps nothing between frames: the picture to read is drawn whole.
+    if (!options_.headless) renderer_->invalidate();
     draw();
     const bool ok = display_->save_png(file);
     present();

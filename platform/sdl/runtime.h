@@ -37,6 +37,10 @@ struct RuntimeOptions {
     // false: preferences in memory only (checking scene files must not touch the player's data).
     bool persistent_prefs = true;
     bool offline = false;
+    // Where rasterised sprites are kept between runs. Empty: RasterCache::default_dir() in a window, and
+    // headless <data_dir>/cache when a data folder was given (nothing kept otherwise), so scripted and
+    // test runs never write into the player's cache.
+    std::filesystem::path cache_dir;
     std::optional<std::uint32_t> seed;
     bool audio = true;  // open a sound device when not headless
     std::string title = "Mendery";
@@ -65,14 +69,18 @@ public:
     const engine::SceneFile& scene_files() const { return scene_files_; }
 
     // One frame: pending SDL events (headless runs only see pushed ones: a quit, focus changes in tests),
-    // world step of dt, then draw and present unless `draw` is off.
-    void frame(double dt = engine::Clock::kFixedStep, bool draw = true);
+    // world step of dt, then draw and present unless `draw` is off. Whether anything was drawn.
+    bool frame(double dt = engine::Clock::kFixedStep, bool draw = true);
     // Runs `frames` frames (negative: until quit). Headless frames are 1/60 s each; windowed ones take the
-    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second. In the
-    // browser the page's animation frames drive them and this does not return.
+    // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second. A window
+    // whose last frame showed nothing new, with no input and no tween running, sleeps until an event or
+    // kIdleWakeMs, so a still menu costs next to nothing; timers and the ads' clocks still advance on waking.
+    // In the browser the page's animation frames drive them and this does not return.
+    static constexpr int kIdleWakeMs = 50;
     void run(long frames);
-    // Draws the world as it is now (no step). present() shows it in the window.
-    void draw();
+    // Draws the world as it is now (no step), only what changed since the last draw; false when nothing
+    // had and the last picture stands. present() shows it in the window.
+    bool draw();
     void present();
     // Draws the current state and writes it as a PNG.
     bool screenshot(const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -134,6 +135,28 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
         }
         return "unknown key \"" + w[1] + "\"";
     }
+    if (cmd == "send") {
+        if (args != 2) return usage("send PATH OPERATION");
+        std::string err;
+        engine::GameObject* o = object(w[1], err);
+        if (!o) return err;
+        // The first component at or below the object, in hierarchy order, that has the operation.
+        engine::Component* target = nullptr;
+        std::vector<engine::GameObject*> todo{o};
+        while (!target && !todo.empty()) {
+            engine::GameObject* cur = todo.front();
+            todo.erase(todo.begin());
+            for (const auto& c : cur->components())
+                if (!c->destroyed() && c->has_operation(w[2])) {
+                    target = c.get();
+                    break;
+                }
+            for (std::size_t i = 0; i < cur->child_count(); ++i) todo.push_back(cur->child(i));
+        }
+        if (!target) return "no component at or below " + w[1] + " has the operation \"" + w[2] + "\"";
+        target->call(w[2]);
+        return {};
+    }
     if (cmd == "pref") {
         int v = 0;
         if (args != 2 || !to_int(w[2], v)) return usage("pref KEY INTEGER");
@@ -151,7 +174,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!harness_.write_dump(w[1])) return "cannot write the dump " + w[1];
         return {};
     }
-    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, pref, screenshot, dump)";
+    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, send, pref, screenshot, dump)";
 }
 
 }  // namespace platform

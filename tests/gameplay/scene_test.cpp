@@ -83,13 +83,12 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
         EXPECT_EQ(icon->sprite()->asset_name(), kLevels[i].icon);
         EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].panel);
         EXPECT_FALSE(f.Levels1[i]->active_self());
-        auto* stand_in = f.Levels1[i]->get_component<game::PlaceholderLevel>();
-        if (i == 0) {
-            EXPECT_EQ(stand_in, nullptr);
-            EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
-        } else {
-            ASSERT_NE(stand_in, nullptr);
+        // A level not built yet stands in with its skip identifier; a built one has no stand-in left.
+        if (auto* stand_in = f.Levels1[i]->get_component<game::PlaceholderLevel>()) {
             EXPECT_EQ(stand_in->skipIdentifier, kLevels[i].skip);
+        }
+        if (i == 0) {
+            EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
         }
     }
     EXPECT_EQ(f.level20.get(), f.Levels1[kCount - 1].get()) << "no Next after the last level";
@@ -129,6 +128,8 @@ TEST(GameplayScene, EachTileStartsItsOwnLevelAndEveryStandInEndsLikeARealLevel) 
         // The skip offer runs while the successor is locked; the drone registers no context.
         const bool last = i == kCount - 1;
         EXPECT_EQ(f.skip_flow_active(), !last);
+        // A built level plays to its end in its own walkthrough; a stand-in ends at its Repair button.
+        if (!f.Levels1[i]->get_component<game::PlaceholderLevel>()) continue;
         EXPECT_EQ(f.current_skip_identifier(), kLevels[i].skip);
 
         const std::string panel = "Levels/" + std::string(kLevels[i].panel);

@@ -41,6 +41,7 @@ TEST(Animator, TurningScrewdriverRunsWhileEnabledAndResetsWhenDisabled) {
     turn.rotation_times = {0, 1};
     turn.rotations = {0, 360};
     auto& a = animator(w, tool, {turn}, "turn", false);
+    a.reset_on_disable = true;  // the default keeps the pose (see the level kit's tests)
     steps(w, 2);
     EXPECT_FLOAT_EQ(tool.local_rotation(), 10) << "off: nothing moves";
 

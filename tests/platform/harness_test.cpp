@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptFault{"tap Twin\n", 1, "2 objects are named \"Twin\""},
                       ScriptFault{"wait soon\n", 1, "usage: wait"},
                       ScriptFault{"key hyperspace\n", 1, "unknown key"},
+                      ScriptFault{"wait 0.1\nsend Tool Explode\n", 2, "has the operation \"Explode\""},
                       ScriptFault{"tap \"Main Camera\nwait 1\n", 1, "quote"}));
 
 TEST_F(HarnessTest, PathsAndQuotedNamesFindObjects) {

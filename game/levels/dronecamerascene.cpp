@@ -1,0 +1,225 @@
+#include "game/levels/dronecamerascene.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/physics/collider2d.h"
+#include "game/flow/counter.h"
+#include "game/levels/StepChain.h"
+#include "game/levels/levelkit.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr std::string_view kWho = "dronecamerascene";
+
+constexpr Vec2 kToolIn{4.94f, -3.73f};
+constexpr Vec2 kTrayAway{31.41f, -2.34f};
+constexpr float kJumpTime = 0.5f;
+constexpr float kBrokenJumpPower = 2;
+constexpr float kNewJumpPower = 1;
+
+constexpr int kLastOwnOrder = 20;  // broken parts up to the twentieth get sorting order 5
+constexpr int kTrayOrder = 5;
+struct Upright {
+    int count;
+    const char* log;
+    int order;
+    bool hand_over;  // the rack's parts become draggable and the tray leaves once it is upright
+};
+constexpr std::array<Upright, 2> kUprights{{{10, "Counter7", 3, false}, {13, "Counter13", 4, true}}};
+constexpr float kUprightTime = 0.5f;
+
+constexpr int kShowLastPartCount = 25;
+constexpr int kLastPartSlot = 13;
+constexpr int kCompleteCount = 26;
+constexpr float kParticlesDelay = 0.7f;
+constexpr float kCompleteDelay = 0.7f;
+
+// The new parts: the slot each fits and where it lands in panel1.
+struct NewPart {
+    std::string_view part, slot;
+    Vec2 lands;
+    std::optional<int> order;
+};
+constexpr std::array<NewPart, 14> kNewParts{{
+    {"one", "empty", {-0.77f, -1.08f}, {}},
+    {"two", "empty1", {-0.73f, 1.14f}, {}},
+    {"three", "empty2", {1.18f, -0.07f}, {}},
+    {"four", "empty3", {0.23f, 0.92f}, {}},
+    {"five", "empty4", {0.24f, -0.07999995f}, {}},
+    {"six", "empty5", {0.23f, -0.9399999f}, {}},
+    {"seven", "empty6", {-0.89f, 0.03f}, {}},
+    {"eight", "empty7", {-1.32f, 0.07f}, {}},
+    {"nine", "empty8", {-0.89f, 0.03f}, {}},
+    {"ten", "empty9", {2.4f, 2.02f}, 0},
+    {"eleven", "empty10", {2.61f, -2.21f}, 0},
+    {"twelve", "empty11", {-2.26f, -2.3f}, 0},
+    {"tharteen", "empty12", {-2.2f, 2.0f}, 0},
+    {"fourteen", "empty13", {0.09f, -0.01f}, 35},
+}};
+
+// The hint chain by the counter right after a drop: which hint goes off and which comes on.
+struct HintStep {
+    int from, to;  // counter values
+    int off_delta;  // off = value + delta (or none)
+    int on_delta;
+    bool has_off, has_on;
+};
+constexpr std::array<HintStep, 6> kHintChain{{
+    {1, 1, -1, 0, true, true},
+    {2, 12, -1, 0, true, true},
+    {13, 13, -1, 0, true, false},
+    {14, 22, -1, 0, true, true},
+    {23, 23, 0, -1, false, true},
+    {27, 27, -5, 0, true, false},
+}};
+
+const std::vector<Vec3>& default_targets() {
+    static const std::vector<Vec3> v{
+        {6.2f, -2.97f, 0},    {4.79f, -3.56f, 0},    {3.83f, -3.57f, 0},   {2.96f, -3.57f, 0},  {4.47f, -4.05f, 0},
+        {3.62f, -4.09f, 0},   {4.19f, -3.31f, 0},    {3.4f, -3.27f, 0},    {5.21f, -3.99f, 0},  {3.621f, -3.599f, 0},
+        {4.69f, -3.55f, 0},   {3.87f, -3.44f, 0},    {3.96f, -3.53f, 0},   {-0.512f, -0.811f, 0}, {-0.534f, 0.742f, 0},
+        {0.836f, -0.083f, 0}, {0.158f, 0.744f, 0},   {0.158f, -0.053f, 0}, {0.158f, -0.768f, 0}, {-0.57f, -0.02f, 0},
+        {-0.71f, -0.026f, 0}, {-0.395f, -0.01f, 0},  {2.07f, 1.86f, 0},    {2.17f, -1.97f, 0},  {-1.95f, -2.28f, 0},
+        {-1.94f, 1.89f, 0},   {0.07f, -0.01f, 0}};
+    return v;
+}
+
+int count() { return level::count(&counter::brokebutton, kWho); }
+
+}  // namespace
+
+dronecamerascene::dronecamerascene() : targetPositions(default_targets()) {}
+
+void dronecamerascene::reflect(engine::Reflector& r) {
+    r.field("BrokenParts", BrokenParts);
+    r.field("Tools", Tools);
+    r.field("panel1", panel1);
+    r.field("colliders", colliders);
+    r.field("targetPositions", targetPositions);
+    r.field("brokenparts2", brokenparts2);
+    r.op("IndicationCountCheck", [this] { IndicationCountCheck(); });
+    r.op("ActivityPlayparticles", [this] { ActivityPlayparticles(); });
+    r.op("levelcompleteapear", [this] { levelcompleteapear(); });
+}
+
+engine::GameObject* dronecamerascene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
+                                         int slot) const {
+    return level::slot(field, slot, *this, name);
+}
+
+void dronecamerascene::start() { StepChain(*this).move(at(Tools, "Tools", 0), kToolIn, 1.0f).run(); }
+
+void dronecamerascene::on_trigger_enter(engine::Collider2D& other) {
+    engine::GameObject& tool = other.object();
+    const engine::GameObject& self = object();
+    void (dronecamerascene::*step)(engine::GameObject&) = nullptr;
+    if (tool.compare_tag("brokebuttons") && self.compare_tag("tray")) step = &dronecamerascene::broken_part_into_tray;
+    for (const NewPart& p : kNewParts)
+        if (tool.compare_tag(p.part) && self.compare_tag(p.slot)) step = &dronecamerascene::new_part_fitted;
+    if (!step) return;
+    engine::Log::info("BrokenButton");
+    if (!level::consume(tool)) return;
+    (this->*step)(tool);
+}
+
+void dronecamerascene::broken_part_into_tray(engine::GameObject& part) {
+    level::sound("itemplaceintray");
+    const int v = level::advance(&counter::brokebutton, kWho);
+    if (v < 0) return;
+    IndicationCountCheck();
+    invoke("ActivityPlayparticles", kParticlesDelay);
+
+    if (v <= static_cast<int>(targetPositions.size())) {
+        const Vec3 to = targetPositions[static_cast<std::size_t>(v - 1)];
+        StepChain(*this)
+            .jump(&part, {to.x, to.y}, kBrokenJumpPower, 1, kJumpTime)
+            .act([this] {
+                // The next broken part, if there is one: the count may have moved on meanwhile.
+                const int c = count();
+                if (c >= 0 && static_cast<std::size_t>(c) < BrokenParts.size())
+                    level::set_box_collider(BrokenParts[static_cast<std::size_t>(c)].get(), true);
+            })
+            .run();
+    }
+    if (v <= kLastOwnOrder) level::set_sorting_order(&part, kTrayOrder);
+    for (const Upright& u : kUprights) {
+        if (u.count != v) continue;
+        engine::Log::info(u.log);
+        level::set_sorting_order(&part, u.order);
+        StepChain chain(*this);
+        chain.rotate(&part, 0, kUprightTime).alongside();
+        if (u.hand_over)
+            chain.act([this] {
+                for (const auto& p : brokenparts2) level::set_box_collider(p.get(), true);
+            });
+        chain.scale(&part, {1, 1, 0}, kUprightTime);
+        if (u.hand_over) chain.act([this] { hand_over(); });
+        chain.run();
+    }
+}
+
+void dronecamerascene::hand_over() {
+    engine::GameObject* tray = at(Tools, "Tools", 0);
+    engine::GameObject* rack = at(Tools, "Tools", 1);
+    if (tray)
+        for (const auto& p : BrokenParts)
+            if (auto* o = p.get()) level::reparent(*o, *tray);
+    if (rack)
+        for (const auto& p : brokenparts2)
+            if (auto* o = p.get()) level::reparent(*o, *rack);
+    StepChain(*this)
+        .move(tray, kTrayAway, 1.0f)
+        .move(rack, kToolIn, 1.0f)
+        .act([this] {
+            for (const auto& c : colliders) level::set_box_collider(c.get(), true);
+            if (auto* panel = panel1.get())
+                for (const auto& p : brokenparts2)
+                    if (auto* o = p.get()) level::reparent(*o, *panel);
+        })
+        .run();
+}
+
+void dronecamerascene::new_part_fitted(engine::GameObject& part) {
+    const NewPart* fit = nullptr;
+    for (const NewPart& p : kNewParts)
+        if (part.compare_tag(p.part)) fit = &p;
+    if (!fit) return;
+    level::sound("allfixingitembacksound");
+    if (fit->order) level::set_sorting_order(&part, *fit->order);
+    invoke("ActivityPlayparticles", kParticlesDelay);
+    level::advance(&counter::brokebutton, kWho);
+    StepChain(*this)
+        .jump(&part, fit->lands, kNewJumpPower, 1, kJumpTime)
+        .act([this] { level::set_box_collider(&object(), false); })
+        .run();
+}
+
+void dronecamerascene::IndicationCountCheck() {
+    const int v = count();
+    for (const HintStep& h : kHintChain) {
+        if (v < h.from || v > h.to) continue;
+        if (h.has_off) level::hint(v + h.off_delta, false);
+        if (h.has_on) level::hint(v + h.on_delta, true);
+        return;
+    }
+}
+
+void dronecamerascene::ActivityPlayparticles() {
+    level::effect(3);
+    level::sound("confetti");
+    const int v = count();
+    if (v == kShowLastPartCount) level::set_active(at(brokenparts2, "brokenparts2", kLastPartSlot), true);
+    if (v == kCompleteCount) invoke("levelcompleteapear", kCompleteDelay);
+}
+
+// Clearing the skip offer here too: without it the countdown goes on and the offer opens over the panel.
+void dronecamerascene::levelcompleteapear() { level::complete_level(*this); }
+
+}  // namespace game

@@ -1,0 +1,102 @@
+#include "platform/sdl/frame_diff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+namespace platform {
+
+void RecordHash::bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    word(n);
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        word(v);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    word(tail);
+}
+
+void RecordHash::floats(const float* f, std::size_t n) {
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        std::uint32_t a, b;
+        std::memcpy(&a, &f[i], 4);
+        std::memcpy(&b, &f[i + 1], 4);
+        word((static_cast<std::uint64_t>(a) << 32) | b);
+    }
+    if (n % 2) {
+        std::uint32_t a;
+        std::memcpy(&a, &f[n - 1], 4);
+        word(a);
+    }
+}
+
+namespace {
+
+// Positions of every hash in a frame, in order, to find the next occurrence after an index.
+class Occurrences {
+public:
+    explicit Occurrences(const std::vector<ItemRecord>& items) {
+        for (std::size_t i = 0; i < items.size(); ++i) at_[items[i].hash].push_back(i);
+    }
+    // The first index >= from holding `hash`, or npos.
+    std::size_t next(std::uint64_t hash, std::size_t from) const {
+        auto it = at_.find(hash);
+        if (it == at_.end()) return npos;
+        auto p = std::lower_bound(it->second.begin(), it->second.end(), from);
+        return p == it->second.end() ? npos : *p;
+    }
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> at_;
+};
+
+}  // namespace
+
+void frame_changes(const std::vector<ItemRecord>& before, const std::vector<ItemRecord>& now,
+                   const TextureChangeArea& texture_area, engine::DirtyRegion& out) {
+    // Same items in the same order is the common case, and needs no index.
+    std::size_t i = 0, j = 0;
+    while (i < before.size() && j < now.size() && before[i].hash == now[j].hash) ++i, ++j;
+    if (i == before.size() && j == now.size()) return;
+
+    // Built only when items came, went or moved; a frame of changed colours or textures does without.
+    std::optional<Occurrences> in_before, in_now;
+    engine::DirtyRegion area;
+    while (i < before.size() && j < now.size()) {
+        const ItemRecord& b = before[i];
+        const ItemRecord& n = now[j];
+        if (b.hash == n.hash) {
+            ++i, ++j;
+            continue;
+        }
+        if (b.shape_hash == n.shape_hash && b.texture == n.texture && b.texture) {
+            area.clear();
+            if (texture_area && texture_area(b, n, area)) out.add(area);
+            else out.add(united(b.bounds, n.bounds));
+            ++i, ++j;
+            continue;
+        }
+        // Skip whichever side reaches a match sooner: old items that went, or new ones that came.
+        if (!in_before) in_before.emplace(before), in_now.emplace(now);
+        const std::size_t k_old = in_before->next(n.hash, i + 1);
+        const std::size_t k_new = in_now->next(b.hash, j + 1);
+        if (k_old == Occurrences::npos && k_new == Occurrences::npos) {
+            out.add(b.bounds);
+            out.add(n.bounds);
+            ++i, ++j;
+        } else if (k_new == Occurrences::npos || (k_old != Occurrences::npos && k_old - i <= k_new - j)) {
+            for (; i < k_old; ++i) out.add(before[i].bounds);
+        } else {
+            for (; j < k_new; ++j) out.add(now[j].bounds);
+        }
+    }
+    for (; i < before.size(); ++i) out.add(before[i].bounds);
+    for (; j < now.size(); ++j) out.add(now[j].bounds);
+}
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+// The drone camera level on the real gameplay scene, played through real input up to the steps that carry
+// most faults: the tray and rack exchange, the upright landings, the completion at 26 with the skip offer
+// cleared, a wrong drop, and the skip offer itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/walkthrough.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/store/preferences.h"
+#include "game/flow/changescene.h"
+#include "game/flow/counter.h"
+#include "sdk/sdk.h"
+
+namespace {
+
+using engine::GameObject;
+
+const std::string kRoot = "Levels/DroneCamera";
+const std::string kFirstNewPart = "drag Levels/DroneCamera/Stage/EscRear";
+const std::string kTopShell = "drag Levels/DroneCamera/Stage/TopShell";
+
+class Drone : public ::testing::Test {
+protected:
+    void SetUp() override {
+        walkthrough::register_types_once();
+        h = std::make_unique<platform::Harness>();
+        sdk::install(h->world(), {h->data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
+        ASSERT_TRUE(h->load(0));
+    }
+    ::testing::AssertionResult play_to(const std::string& stop, bool through = false) {
+        return walkthrough::play(*h, walkthrough::file("drone"), stop, through);
+    }
+    GameObject& get(const std::string& path) { return h->get(kRoot + "/" + path); }
+    int count() const { return game::counter::instance ? game::counter::instance->brokebutton : -1; }
+    bool collider_on(GameObject& o) {
+        auto* c = o.get_component<engine::BoxCollider2D>();
+        return c && c->enabled();
+    }
+    GameObject* complete_panel() {
+        return game::changescene::instance ? game::changescene::instance->Levelcomplete.get() : nullptr;
+    }
+
+    std::unique_ptr<platform::Harness> h;
+};
+
+TEST_F(Drone, ThirteenBrokenPartsSendTheTrayAwayAndBringTheRack) {
+    ASSERT_TRUE(play_to(kFirstNewPart));
+    EXPECT_EQ(count(), 13);
+    GameObject& tray = get("Tools/Tray");
+    GameObject& rack = get("Tools/Rack");
+    EXPECT_NEAR(tray.local_position().x, 31.41f, 1e-3f);
+    EXPECT_NEAR(tray.local_position().y, -2.34f, 1e-3f);
+    EXPECT_NEAR(rack.local_position().x, 4.94f, 1e-3f);
+    EXPECT_NEAR(rack.local_position().y, -3.73f, 1e-3f);
+    // The broken parts left with the tray; the new parts belong to the drone and can all be picked up.
+    EXPECT_EQ(get("Tools/Tray/PropFrontLeft").parent(), &tray);
+    EXPECT_EQ(h->find(kRoot + "/Broken/CameraCracked"), nullptr);
+    for (const char* part : {"EscRear", "Camera", "PropRearLeft", "SpareReceiver"}) {
+        GameObject& p = get(std::string("Stage/") + part);
+        EXPECT_TRUE(collider_on(p)) << part;
+    }
+    EXPECT_FALSE(get("Stage/TopShell").active_self()) << "the top shell waits for the 25th step";
+    for (const char* slot : {"SlotEscRear", "SlotCamera", "SlotTopShell"})
+        EXPECT_TRUE(collider_on(get(std::string("Stage/Slots/") + slot))) << slot;
+
+    // The tenth and the thirteenth broken part land upright at full size, at their own sorting orders.
+    struct Upright {
+        const char* part;
+        int order;
+    };
+    for (const Upright u : {Upright{"PropFrontRight", 3}, Upright{"PropFrontLeft", 4}}) {
+        GameObject& p = get(std::string("Tools/Tray/") + u.part);
+        EXPECT_NEAR(p.rotation(), 0, 1e-3f) << u.part;
+        EXPECT_NEAR(p.local_scale().x, 1, 1e-3f) << u.part;
+        EXPECT_EQ(p.get_component<engine::SpriteRenderer>()->sorting_order(), u.order) << u.part;
+    }
+    EXPECT_EQ(get("Tools/Tray/CameraCracked").get_component<engine::SpriteRenderer>()->sorting_order(), 5);
+}
+
+TEST_F(Drone, AWrongDropSnapsBackAndCountsNothing) {
+    ASSERT_TRUE(play_to(kFirstNewPart));
+    GameObject& esc = get("Stage/EscRear");
+    const engine::Vec3 home = esc.position();
+    h->drag(esc, get("Stage/Slots/SlotCamera"));
+    h->seconds(1.5);
+    EXPECT_EQ(count(), 13);
+    EXPECT_NEAR(esc.position().x, home.x, 1e-2f);
+    EXPECT_NEAR(esc.position().y, home.y, 1e-2f);
+    h->drag(esc, get("Stage/Slots/SlotEscRear"));
+    h->seconds(0.6);
+    EXPECT_EQ(count(), 14) << "it still fits where it belongs";
+    EXPECT_FALSE(collider_on(get("Stage/Slots/SlotEscRear"))) << "a filled slot takes nothing more";
+}
+
+TEST_F(Drone, TheTopShellEndsTheLevelAtTwentySixAndTheOfferStops) {
+    ASSERT_TRUE(play_to(kTopShell));
+    EXPECT_EQ(count(), 25);
+    EXPECT_TRUE(get("Stage/TopShell").active_self());
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_TRUE(flow->skip_flow_active()) << "the offer runs while the drone is repaired";
+
+    h->drag(get("Stage/TopShell"), get("Stage/Slots/SlotTopShell"));
+    GameObject* panel = complete_panel();
+    ASSERT_NE(panel, nullptr);
+    // 0.7 s to the sparkles, 0.7 s more to the panel.
+    h->seconds(1.2);
+    EXPECT_EQ(count(), 26);
+    EXPECT_FALSE(panel->active_in_hierarchy());
+    ASSERT_TRUE(h->run_until([&] { return panel->active_in_hierarchy(); }, 0.5));
+    EXPECT_FALSE(flow->skip_flow_active()) << "the countdown stops with the level";
+    h->seconds(65);
+    EXPECT_FALSE(flow->skip_popup_visible()) << "no skip offer over the level-complete panel";
+}
+
+TEST_F(Drone, TheSkipOfferFinishesTheLevel) {
+    ASSERT_TRUE(play_to("drag Levels/DroneCamera/Broken/CameraCracked"));
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->current_skip_identifier(), "") << "the drone offers no completion of its own";
+    ASSERT_TRUE(h->click(h->get("Hud/SkipButton")));
+    h->seconds(0.5);
+    ASSERT_TRUE(flow->skip_popup_visible());
+    ASSERT_TRUE(h->click(h->get("SkipOffer/Box/Yes")));
+    GameObject* panel = complete_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(h->run_until([&] { return panel->active_in_hierarchy(); }, 10.0)) << "the reward shows the panel";
+    EXPECT_EQ(h->world().prefs().get_int("LevelS6", 0), 1);
+    EXPECT_EQ(count(), 0) << "nothing was repaired";
+}
+
+}  // namespace

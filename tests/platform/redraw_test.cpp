@@ -1,0 +1,245 @@
+// Drawing only what changed: a still frame draws nothing, a changed one only around what changed, and the
+// picture built up that way is the picture of a whole redraw, pixel for pixel. Textures uploaded by the
+// rectangles their owner reports; rasterised sprites kept on disk, damaged entries made again.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/assets/asset_store.h"
+#include "engine/core/engine_types.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/sdl/asset_loaders.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/harness.h"
+#include "platform/sdl/list_renderer.h"
+#include "platform/sdl/raster_cache.h"
+#include "platform_test_util.h"
+
+namespace {
+
+using platform_test::TempDir;
+
+// Moves, turns, recolours or relabels its object on a schedule of frames.
+class Wander : public engine::Component {
+public:
+    int frame = 0;
+    int kind = 0;
+    void update() override {
+        ++frame;
+        engine::GameObject& o = object();
+        switch (kind) {
+            case 0: o.set_local_position(o.local_position() + engine::Vec3{0.037f * std::sin(frame * 0.3f), 0.021f, 0}); break;
+            case 1: o.set_local_rotation(o.local_rotation() + 3.3f); break;
+            case 2:
+                if (frame % 7 == 0) o.set_active(false);
+                break;
+            case 3:
+                if (auto* t = o.get_component<engine::Text>()) t->set_text("Score " + std::to_string(frame / 3));
+                break;
+        }
+    }
+};
+
+class RedrawTest : public ::testing::Test {
+protected:
+    RedrawTest() : h(options()) {}
+    static platform::HarnessOptions options() {
+        platform::HarnessOptions o;
+        o.install_build_list = false;
+        o.draw_frames = true;
+        return o;
+    }
+    void SetUp() override {
+        engine::register_engine_types();
+        auto& cam = h.world().create_object("Main Camera");
+        cam.set_tag("MainCamera");
+        cam.set_position({0, 0, -10});
+        cam.add_component<engine::Camera>().set_clear_color({0.2f, 0.3f, 0.4f, 1});
+    }
+    platform::ListRenderer& renderer() { return h.runtime().renderer(); }
+    // The offscreen picture as it stands.
+    std::vector<std::uint32_t> picture() {
+        platform::SurfacePtr s = h.runtime().display().read_pixels();
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(s->w) * s->h);
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(px.data() + static_cast<std::size_t>(y) * s->w, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                        static_cast<std::size_t>(s->w) * 4);
+        return px;
+    }
+    // Pixels that differ from a whole redraw of the same frame.
+    long differs_from_whole_redraw() {
+        const auto built = picture();
+        renderer().invalidate();
+        h.runtime().draw();
+        const auto whole = picture();
+        long n = 0;
+        for (std::size_t i = 0; i < built.size(); ++i) n += built[i] != whole[i];
+        return n;
+    }
+    engine::GameObject& sprite(const char* name, const char* art, engine::Vec3 at, int kind) {
+        auto& o = h.world().create_object(name);
+        o.set_position(at);
+        o.add_component<engine::SpriteRenderer>().set_sprite(h.world().assets().get<engine::Sprite>(art));
+        o.add_component<Wander>().kind = kind;
+        return o;
+    }
+
+    platform::Harness h;
+};
+
+TEST_F(RedrawTest, StillFramesDrawNothingAndChangedOnesOnlyAroundTheChange) {
+    sprite("Star", "ui/star_full", {-3, 0, 0}, -1);
+    sprite("Lock", "ui/lock", {3, 0, 0}, -1);
+    h.frames(2);
+    EXPECT_EQ(renderer().stats().redrawn_pixels, 0);
+    EXPECT_FALSE(h.runtime().draw());
+
+    // Moving one sprite redraws its old and new place, a small part of the screen.
+    h.get("Lock").set_position({3.2f, 0.1f, 0});
+    EXPECT_TRUE(h.runtime().draw());
+    EXPECT_FALSE(renderer().stats().whole);
+    EXPECT_GT(renderer().stats().redrawn_pixels, 0);
+    EXPECT_LT(renderer().stats().redrawn_pixels, 1920 * 1080 / 10);
+    EXPECT_EQ(differs_from_whole_redraw(), 0);
+}
+
+// Moving, turning, vanishing sprites, overlapping each other, and a changing label: after every frame the
+// picture built from partial redraws is the whole picture.
+TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
+    const char* art[] = {"ui/star_full", "ui/lock", "ui/button_round", "ui/icon_phone"};
+    for (int i = 0; i < 12; ++i)
+        sprite(("S" + std::to_string(i)).c_str(), art[i % 4], {-4.0f + 0.7f * i, -1.0f + 0.2f * (i % 5), 0}, i % 3);
+    auto& canvas = h.world().create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    canvas.add_component<engine::CanvasScaler>();
+    auto& label = h.world().create_object("Label", &canvas);
+    label.add_component<engine::RectTransform>().set_size_delta({400, 80});
+    label.add_component<engine::Text>().set_text("Score");
+    label.add_component<Wander>().kind = 3;
+    h.frames(2);
+    int partial = 0;
+    for (int f = 0; f < 24; ++f) {
+        // What vanished comes back, somewhere else by now.
+        if (f % 5 == 4)
+            for (int i = 2; i < 12; i += 3) h.get("S" + std::to_string(i)).set_active(true);
+        h.frame();
+        if (!renderer().stats().whole && renderer().stats().redrawn_pixels > 0) ++partial;
+        if (f % 4 == 3) {
+            ASSERT_EQ(differs_from_whole_redraw(), 0) << "frame " << f;
+        }
+    }
+    EXPECT_GT(partial, 10);
+}
+
+TEST_F(RedrawTest, TextureChangesUploadOnlyTheReportedRectanglesAndShowThem) {
+    auto tex = std::make_shared<engine::Texture>(512, 256, "board");
+    tex->fill({200, 100, 50, 255});
+    tex->set_filter(engine::FilterMode::Point);
+    tex->apply();
+    auto& o = h.world().create_object("Board");
+    o.set_local_scale({2, 2, 1});  // drawn at twice its size: the scaled copy is refreshed in part too
+    o.add_component<engine::SpriteRenderer>().set_sprite(engine::Sprite::from_texture(tex, "board"));
+    h.frames(2);
+    // A first change makes it a changing texture; the next ones go by rectangle.
+    for (int i = 0; i < 4; ++i) {
+        engine::DirtyRegion part;
+        for (int y = 10 * i; y < 10 * i + 16; ++y)
+            for (int x = 100; x < 120; ++x) tex->set_pixel(x + 50 * i, y, {0, 0, 255, 128});
+        part.add({100 + 50 * i, 10 * i, 20, 16});
+        tex->apply(part);
+        h.frame();
+        if (i > 0) {
+            EXPECT_EQ(renderer().stats().uploaded_bytes, 20 * 16 * 4);
+            EXPECT_LT(renderer().stats().redrawn_pixels, 4 * (20 + 10) * (16 + 10) * 4);
+        }
+        EXPECT_EQ(differs_from_whole_redraw(), 0) << i;
+    }
+}
+
+// ---- raster cache ----
+
+TEST(RasterCache, KeepsPicturesWhileTheFileIsUnchangedAndRebuildsDamagedEntries) {
+    TempDir dir;
+    const auto svg = dir.write("dot.svg",
+                               R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="#f00"/></svg>)");
+    platform::RasterCache cache(dir / "cache");
+    EXPECT_EQ(cache.find(svg, 1), nullptr);
+    auto pic = platform::load_texture_file(svg, 1);
+    ASSERT_TRUE(pic);
+    ASSERT_TRUE(cache.store(svg, 1, *pic));
+    auto back = cache.find(svg, 1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 20);
+    EXPECT_EQ(back->pixels(), pic->pixels());
+    EXPECT_EQ(cache.find(svg, 2), nullptr);  // another scale is another entry
+
+    // A damaged entry, in every way a write could be cut or a disk could fail, is not taken.
+    const auto entry = cache.entry(svg, 1);
+    std::string good;
+    {
+        std::ifstream in(entry, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[flipped.size() - 3] ^= 0x40;
+    std::string huge = good;
+    huge[12 + 8 + 4] = '\x7f';  // a width field far out of range
+    const Damage cases[] = {{"empty", ""}, {"cut short", good.substr(0, good.size() / 2)}, {"one byte off", flipped},
+                            {"longer", good + "x"}, {"bad size", huge}, {"not an entry", "hello"}};
+    for (const auto& c : cases) {
+        {
+            std::ofstream out(entry, std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        EXPECT_EQ(cache.find(svg, 1), nullptr) << c.what;
+    }
+
+    // An edited file does not match its old entry.
+    {
+        std::ofstream out(entry, std::ios::binary | std::ios::trunc);
+        out << good;
+    }
+    ASSERT_TRUE(cache.find(svg, 1));
+    dir.write("dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="12"><rect width="20" height="12" fill="#0f0"/></svg>)");
+    EXPECT_EQ(cache.find(svg, 1), nullptr);
+}
+
+// A scripted run in a data folder keeps its rasterised sprites in the folder, and a second run reads them.
+TEST(RasterCache, HeadlessRunsKeepSpritesInTheDataFolder) {
+    TempDir data;
+    auto boot = [&] {
+        platform::HarnessOptions o;
+        o.install_build_list = false;
+        o.data_dir = data.path();
+        return std::make_unique<platform::Harness>(o);
+    };
+    engine::register_engine_types();
+    {
+        auto h = boot();
+        ASSERT_TRUE(h->world().assets().get<engine::Sprite>("ui/star_full"));
+    }
+    ASSERT_TRUE(std::filesystem::is_directory(data / "cache"));
+    const auto entries = std::distance(std::filesystem::directory_iterator(data / "cache"), {});
+    EXPECT_EQ(entries, 1);
+    {
+        auto h = boot();
+        auto s = h->world().assets().get<engine::Sprite>("ui/star_full");
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->texture()->width(), 180);
+    }
+}
+
+}  // namespace
