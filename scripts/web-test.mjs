@@ -192,6 +192,19 @@ async function runTest() {
     check(audio === 'running' || audio === 'none', 'sound is running after the first taps', `audio context: ${audio}`);
     await drainConsole();
 
+    // The page's data folder in IndexedDB holds the two stores and nothing bulky beside them.
+    const files = JSON.parse(await wd('POST', `${s}/execute/async`, { args: [], script: `
+      const done = arguments[arguments.length - 1];
+      const req = indexedDB.open('/data');
+      req.onerror = () => done('[]');
+      req.onsuccess = () => {
+        const keys = req.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => { req.result.close(); done(JSON.stringify(keys.result)); };
+        keys.onerror = () => done('[]');
+      };` }));
+    check(files.includes('/data/prefs.sqlite3') && files.includes('/data/analytics.db') && !files.some((f) => f.startsWith('/data/cache')),
+          'the preferences and the analytics queue are flushed to IndexedDB', JSON.stringify(files));
+
     // ---- a reload keeps the consent: the store was flushed to IndexedDB ----
     await wd('POST', `${s}/refresh`, {});
     st = await until((x) => scene(x) === '1.MainMenu', 60);

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#define MENDERY_IN_PAGE true
+#else
+#define MENDERY_IN_PAGE false
 #endif
 
 #include <algorithm>
@@ -48,7 +51,9 @@ Runtime::Runtime(RuntimeOptions options)
     }
 
     fs::path cache = options_.cache_dir;
-    if (cache.empty()) {
+    // The page's files live in memory for one visit: a cache there would only hold every sprite twice.
+    constexpr bool in_page = MENDERY_IN_PAGE;
+    if (cache.empty() && !in_page) {
         if (!options_.headless) cache = RasterCache::default_dir();
         else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
     }
