@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "ads_world.h"
+#include "engine/store/commit_hook.h"
 #include "sdk/sdk.h"
 
 using namespace ads_test;
@@ -146,6 +148,29 @@ TEST(AnalyticsQueue, SurvivesARestartOldestFirst) {
     EXPECT_EQ(rows[4]["session"], 1);
     EXPECT_EQ(rows[5]["session"], 2);
     EXPECT_EQ(rows[6]["name"], "PlayBtnPressed");
+}
+
+// Each queued call is a commit of its own, which the browser copies out at once.
+TEST(AnalyticsQueue, EveryQueuedCallIsReportedAsCommitted) {
+    TempDir dir("hook");
+    int commits = 0;
+    engine::set_commit_hook([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { engine::set_commit_hook(nullptr); }
+    } unhook;
+    {
+        engine::World w;
+        sdk::install(w, {dir.path, {}});
+        auto& a = w.create_object("ByteBrewAnalytics").add_component<game::ByteBrewAnalytics>();
+        w.step(kFrame);
+        a.PlayBtnPress();
+    }
+    std::ostringstream out, err;
+    ASSERT_EQ(sdk::print_analytics_queue(dir.path, out, err), 0) << err.str();
+    const std::string text = out.str();
+    const auto rows = std::count(text.begin(), text.end(), '\n');
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(commits, rows);
 }
 
 TEST(AnalyticsQueue, AFileThatIsNotAQueueIsSetAsideNotOverwritten) {
