@@ -171,6 +171,8 @@ async function runTest() {
     check(st && st.prefs.StartPolicy !== undefined && st.prefs.ConsentSet === undefined, 'the privacy notice is up on a first visit');
 
     await sleep(300);
+    const before = await js('const c = Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : "none"');
+    console.log(`web-test: sound before the first tap: ${before}`);
     await tap('Canvas/PrivacyPanel/Box/Accept', 'mouse');
     st = await until((x) => x.prefs.ConsentSet === 1, 5);
     check(st !== null, 'a click on Accept stores the consent');
@@ -188,6 +190,8 @@ async function runTest() {
     check(st !== null, 'a tap with a finger on Play leaves the menu', st ? scene(st) : '');
     st = await until((x) => scene(x) === '3.Gameplay', 15);
     check(st !== null, 'the loading scene reaches the gameplay scene');
+    await sleep(1500);
+    await screenshot('gameplay.png');
     const audio = await js('const c = Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : "none"');
     check(audio === 'running' || audio === 'none', 'sound is running after the first taps', `audio context: ${audio}`);
     await drainConsole();
