@@ -16,6 +16,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/store/preferences.h"
 #include "game/app/AppLinks.h"
+#include "game/app/SaveNotice.h"
 #include "game/game_types.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "platform/sdl/asset_loaders.h"
@@ -78,6 +79,20 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
     return 1;
 }
 
+// Folders and files the flags name that cannot be used at all; empty when they all can.
+std::string usable_paths(const app::Flags& flags) {
+    std::error_code ec;
+    if (!flags.data_dir.empty()) {
+        const fs::path dir(flags.data_dir);
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec))
+            return "--data-dir " + flags.data_dir + " is not a folder that can be used" + (ec ? " (" + ec.message() + ")" : "");
+    }
+    if (!flags.script.empty() && !fs::is_regular_file(flags.script, ec))
+        return "--script " + flags.script + (fs::is_directory(flags.script, ec) ? " is a folder" : " is not a file that can be read");
+    return {};
+}
+
 bool load_start_scene(engine::World& world, const std::string& scene) {
     if (scene.empty()) return world.load_scene_now(0);
     int index = 0;
@@ -101,6 +116,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     engine::World& world = rt.world();
 
     sdk::install(world, {o.data_dir, paths.root / "config"});
+    game::SaveNotice::install(world);
     // Images loaded from the data folder at run time decode through the same loader as the sprites.
     game::LoadImageFromDisk::set_disk_access(
         {o.data_dir, [](const fs::path& file, std::string&) { return platform::load_texture_file(file); }});
@@ -115,6 +131,19 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     if (!load_start_scene(world, flags.scene)) {
         std::cerr << "mendery: scene " << (flags.scene.empty() ? "0" : flags.scene) << " could not be loaded\n";
         return 1;
+    }
+
+    if (!flags.record.empty()) {
+        // The replay needs the same start: the scene, the seed and the network as this run had them.
+        std::string header = "# mendery recording; replay with: mendery --headless --script FILE";
+        if (!flags.scene.empty()) header += " --scene " + flags.scene;
+        if (flags.seed) header += " --seed " + std::to_string(*flags.seed);
+        if (flags.offline) header += " --offline";
+        header += " (and a data folder in the state this run started from)";
+        if (std::string error; !rt.record_to(flags.record, header, error)) {
+            std::cerr << "mendery: " << error << "\n";
+            return 1;
+        }
     }
 
     int code = 0;
@@ -135,6 +164,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     }
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
     if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;
+    if (!rt.stop_recording() && code == 0) code = 1;
     return code;
 }
 
@@ -159,6 +189,10 @@ int main(int argc, char** argv) {
     if (flags.analytics_dump) {
         const fs::path data = flags.data_dir.empty() ? engine::default_data_dir() : fs::path(flags.data_dir);
         return sdk::print_analytics_queue(data, std::cout, std::cerr);
+    }
+    if (std::string problem = usable_paths(flags); !problem.empty()) {
+        std::cerr << "mendery: " << problem << "\n";
+        return 2;
     }
     engine::register_engine_types();
     game::register_game_types();

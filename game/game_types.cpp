@@ -25,10 +25,18 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/Dslrcamera.h"
+#include "game/levels/GameCansole.h"
+#include "game/levels/Headphone.h"
 #include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/dronecamerascene.h"
+#include "game/levels/lensbroke.h"
+#include "game/levels/leptopnuts.h"
+#include "game/levels/leptopscene.h"
 #include "game/levels/phonescene.h"
+#include "game/levels/tvscene.h"
+#include "game/levels/watchscene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
 #include "game/mask/QuorinMasking.h"
@@ -49,6 +57,9 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
+    r.add<Dslrcamera>("Dslrcamera");
+    r.add<GameCansole>("GameCansole");
+    r.add<Headphone>("Headphone");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<LoadScene>("LoadScene");
@@ -78,12 +89,17 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
+    r.add<leptopnuts>("leptopnuts");
+    r.add<leptopscene>("leptopscene");
     r.add<levelcomplete>("levelcomplete");
+    r.add<lensbroke>("lensbroke");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
+    r.add<tvscene>("tvscene");
+    r.add<watchscene>("watchscene");
 }
 
 }  // namespace game

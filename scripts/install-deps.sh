@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--web" ]; then
   # emscripten's JavaScript passes want node-acorn; the SQLite sources make their single file with tclsh.

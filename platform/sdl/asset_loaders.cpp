@@ -13,6 +13,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/image_size.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -22,15 +23,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-SurfacePtr decode(const fs::path& file, float scale) {
+// The first bytes of a file, enough for every header claimed_size() reads.
+std::string head_of(SDL_RWops* rw) {
+    std::string bytes(64 * 1024, '\0');
+    const std::size_t n = SDL_RWread(rw, bytes.data(), 1, bytes.size());
+    bytes.resize(n);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    return bytes;
+}
+
+SurfacePtr decode(const fs::path& file, float scale, std::string& why) {
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) return nullptr;
+    // Decoders allocate whatever the header claims; a 74-byte file can claim gigabytes.
+    const auto claimed = claimed_size(head_of(rw), why);
+    if (claimed) why = check_size(*claimed);
+    if (!claimed || !why.empty()) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
     SurfacePtr s;
     if (file.extension() == ".svg") {
         s.reset(IMG_LoadSVG_RW(rw));
         if (s && std::abs(scale - 1.0f) > 1e-3f) {
             const int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
             const int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
+            if (!(why = check_size({static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)})).empty()) {
+                SDL_RWclose(rw);
+                return nullptr;
+            }
             SDL_RWseek(rw, 0, RW_SEEK_SET);
             if (SurfacePtr sized{IMG_LoadSizedSVG_RW(rw, w, h)}) s = std::move(sized);
         }
@@ -54,9 +75,10 @@ fs::path find_image(const fs::path& dir, const std::string& name) {
 }
 
 std::shared_ptr<engine::Texture> load_texture_file(const fs::path& file, float scale) {
-    SurfacePtr s = decode(file, scale);
+    std::string why;
+    SurfacePtr s = decode(file, scale, why);
     if (!s) {
-        engine::Log::error("Cannot read image " + file.string() + ": " + sdl_error());
+        engine::Log::error("Cannot read image " + file.string() + ": " + (why.empty() ? sdl_error() : why));
         return nullptr;
     }
     auto t = std::make_shared<engine::Texture>(s->w, s->h);

@@ -21,6 +21,7 @@
 #include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_pump.h"
+#include "platform/sdl/input_recorder.h"
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/raster_cache.h"
@@ -50,6 +51,13 @@ Runtime::Runtime(RuntimeOptions options)
         world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
     }
 
+    // A window closed or a SIGTERM (SDL turns it into a quit event) during a long load ends the load.
+    scene_files_.set_interrupt([this] {
+        SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) quit_ = true;
+        return quit_;
+    });
+
     fs::path cache = options_.cache_dir;
     // The page's files live in memory for one visit: a cache there would only hold every sprite twice.
     constexpr bool in_page = MENDERY_IN_PAGE;
@@ -65,6 +73,7 @@ Runtime::Runtime(RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
+    stop_recording();
     save_prefs();
     // The world's objects and services go before the renderer and SDL they use.
     pump_.reset();
@@ -84,12 +93,35 @@ bool Runtime::install_build_list() {
 }
 
 void Runtime::on_pause(bool paused) {
+    if (recorder_) recorder_->pause(paused);
     world_->notify_pause(paused);
     if (paused) save_prefs();
 }
 
 void Runtime::save_prefs() {
-    if (world_) world_->prefs().save();
+    if (!world_) return;
+    world_->prefs().save();
+    world_->prefs().sync();
+}
+
+bool Runtime::record_to(const fs::path& file, const std::string& header, std::string& error) {
+    auto r = std::make_unique<InputRecorder>();
+    if (!r->open(file, header, error)) return false;
+    recorder_ = std::move(r);
+    world_->input().set_feed_listener([this](const engine::FedEvent& e) { recorder_->fed(e); });
+    return true;
+}
+
+void Runtime::note_pref(const std::string& key, int value) {
+    if (recorder_) recorder_->pref(key, value);
+}
+
+bool Runtime::stop_recording() {
+    if (!recorder_) return true;
+    world_->input().set_feed_listener(nullptr);
+    const bool ok = recorder_->close();
+    recorder_.reset();
+    return ok;
 }
 
 bool Runtime::quit_requested() const {
@@ -100,6 +132,7 @@ bool Runtime::quit_requested() const {
 bool Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
+    if (recorder_) recorder_->frame(dt);
     if (!draw_it || !draw()) return false;
     present();
     return true;
@@ -206,6 +239,8 @@ bool Runtime::write_dump(const fs::path& file) const {
         return false;
     }
     out << dump().dump(2) << "\n";
+    out.close();  // a write that fails as it reaches the disk shows only here
+    if (!out) engine::Log::error("Cannot write the dump " + file.string());
     return static_cast<bool>(out);
 }
 

@@ -26,6 +26,7 @@ namespace platform {
 
 class Display;
 class EventPump;
+class InputRecorder;
 class ListRenderer;
 class SdlSystem;
 
@@ -90,6 +91,15 @@ public:
     void request_quit() { quit_ = true; }
     // Commits the preferences now.
     void save_prefs();
+    // The app goes to the background (or comes back): the world hears of it and the preferences are saved.
+    void pause(bool paused) { on_pause(paused); }
+
+    // Writes every input event and frame from now on as a replayable script (see InputRecorder).
+    bool record_to(const std::filesystem::path& file, const std::string& header, std::string& error);
+    // A script set a preference: the recording replays it at the same point.
+    void note_pref(const std::string& key, int value);
+    // Ends the recording; false when it could not be written completely.
+    bool stop_recording();
 
     // Extra sections of the state dump: "analytics" and "ads" are filled in by whoever records those calls.
     using DumpSection = std::function<nlohmann::json()>;
@@ -112,6 +122,7 @@ private:
     std::unique_ptr<ListRenderer> renderer_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<EventPump> pump_;
+    std::unique_ptr<InputRecorder> recorder_;
     engine::RenderList list_;
     engine::SceneFile scene_files_;
     engine::BuildList build_list_;

@@ -7,21 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/engine_types.h"
-#include "game/game_types.h"
+#include "common/game_types.h"
 #include "platform/sdl/harness.h"
 #include "platform/sdl/script.h"
 
 namespace walkthrough {
 
-inline void register_types_once() {
-    static const bool done = [] {
-        engine::register_engine_types();
-        game::register_game_types();
-        return true;
-    }();
-    (void)done;
-}
+using test_support::register_types_once;
 
 inline std::string file(const std::string& device) {
     return std::string(MENDERY_ASSETS_DIR) + "/walkthroughs/" + device + ".txt";

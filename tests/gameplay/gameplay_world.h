@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/game_types.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -34,14 +35,7 @@ inline const fs::path kAssets = MENDERY_ASSETS_DIR;
 inline const fs::path kWalkthroughs = kAssets / "walkthroughs";
 constexpr int kGameplayScene = 3;
 
-inline void register_types_once() {
-    static const bool done = [] {
-        engine::register_engine_types();
-        game::register_game_types();
-        return true;
-    }();
-    (void)done;
-}
+using test_support::register_types_once;
 
 struct Booted {
     Booted() {

@@ -1,7 +1,6 @@
 #pragma once
-// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json), booted headless
-// by the harness: the real level objects and art, driven through the real input path one 60 Hz frame at a
-// time.
+// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json), on the shared
+// stage of the level tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,86 +17,24 @@
 #include "game/flow/indications.h"
 #include "game/game_types.h"
 #include "game/levels/phonescene.h"
+#include "common/stage.h"
 #include "platform/sdl/harness.h"
 
 namespace phone_test {
 
 using engine::GameObject;
 using engine::Vec3;
+using walkthrough::register_types_once;
 
-inline void register_types_once() {
-    static const bool done = [] {
-        engine::register_engine_types();
-        game::register_game_types();
-        return true;
-    }();
-    (void)done;
-}
-
-// The harness, after the component types are known.
-struct Booted {
-    Booted() { register_types_once(); }
-};
-
-class PhoneStage : Booted {
+class PhoneStage : public stage::Stage {
 public:
-    PhoneStage() : world(harness.world()) {
-        game::MainMenu::settingPanelCheck = false;
-        const auto stage = std::filesystem::path(__FILE__).parent_path() / "phone_stage.json";
-        loaded = harness.load_file(stage.string());
-        // The level flow starts first; the level panel is shown later, as choosing a level does.
-        frames(1);
-        if (GameObject* phone = world.find_any("Phone")) phone->set_active(true);
-        // Objects by the path they have in the file: the script re-parents some of them.
-        world.for_each_object([this](GameObject& o) { by_path[o.path()] = o.ref(); });
-        frames(1);
-    }
-    ~PhoneStage() {
-        game::MainMenu::settingPanelCheck = false;
-        game::phonescene::instance.reset();
-    }
+    PhoneStage() : Stage(std::filesystem::path(__FILE__).parent_path() / "phone_stage.json", "Phone") {}
+    ~PhoneStage() { game::phonescene::instance.reset(); }
 
-    GameObject& at(const std::string& path) {
-        auto it = by_path.find(path);
-        GameObject* o = it != by_path.end() ? it->second.get() : world.find_any(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
-    engine::Vec2 screen(Vec3 p) { return engine::Camera::main(world)->world_to_screen(p); }
-
-    void frames(int n) { harness.frames(n); }
-    void seconds(double s) { harness.seconds(s); }
-    void press(Vec3 p) { harness.press(screen(p)); }
-    void move(Vec3 p) { harness.move_to(screen(p)); }
-    void release() { harness.release(); }
-    void tap(const std::string& path) { harness.tap(at(path)); }
-
-    // Where a press picks the object up: its collider's centre.
-    Vec3 grip(const std::string& path) {
-        const engine::Vec2 p = harness.screen_point(at(path));
-        return engine::Camera::main(world)->screen_to_world(p);
-    }
-    // Picks the tool up, carries it to `to` in even steps and lets go.
-    void carry(const std::string& tool, Vec3 to, int steps = 12) {
-        const Vec3 from = grip(tool);
-        press(from);
-        for (int k = 1; k <= steps; ++k) move(lerp(from, to, static_cast<float>(k) / static_cast<float>(steps)));
-        release();
-    }
+    using Stage::carry;
     void carry(const std::string& tool, const std::string& target) { carry(tool, at(target).position()); }
-    // Carries the tool toward the target only until the target takes it, then lets go (the frame after the
-    // take). False when it was never taken.
     bool drop_on(const std::string& tool, const std::string& target, int steps = 12) {
-        GameObject& t = at(tool);
-        const Vec3 from = grip(tool), to = at(target).position();
-        press(from);
-        bool taken = false;
-        for (int k = 1; k <= steps && !taken; ++k) {
-            move(lerp(from, to, static_cast<float>(k) / static_cast<float>(steps)));
-            taken = !t.get_component<engine::BoxCollider2D>()->enabled();
-        }
-        release();
-        return taken;
+        return Stage::drop_on(tool, at(target).position(), steps);
     }
 
     // Holds the brush by its bristles and scrubs a w x h area around `centre` in rows, until the phone's
@@ -178,10 +115,6 @@ public:
         }
     }
 
-    platform::Harness harness;
-    engine::World& world;
-    bool loaded = false;
-    std::map<std::string, engine::Ref<GameObject>> by_path;
 };
 
 }  // namespace phone_test
