@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/sdl/harness.h"
 #include "platform/sdl/runtime.h"
 #include "platform/sdl/script.h"
+#include "platform/sdl/web_page.h"
 #include "sdk/sdk.h"
 
 #ifndef MENDERY_VERSION
@@ -107,7 +109,10 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     o.cache_dir = flags.cache_dir;
     o.offline = flags.offline;
     o.seed = flags.seed;
-    platform::Runtime rt(o);
+    // On the heap: in the browser the page's frames run it on after main has returned.
+    auto runtime = std::make_unique<platform::Runtime>(o);
+    platform::Runtime& rt = *runtime;
+    platform::connect_web_page(rt);
     engine::World& world = rt.world();
 
     sdk::install(world, {o.data_dir, paths.root / "config"});
@@ -154,6 +159,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     if (code == 0 && !rt.quit_requested()) {
         // Headless with nothing to do draws one frame; a window stays until it is closed.
         const long frames = flags.frames ? *flags.frames : !flags.script.empty() ? 0 : flags.headless ? 1 : -1;
+        if (frames < 0) platform::run_in_page(runtime);
         rt.run(frames);
     }
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;

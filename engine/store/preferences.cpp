@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
 #include "engine/store/sqlite_file.h"
 
 namespace fs = std::filesystem;
@@ -409,6 +410,7 @@ bool Preferences::save() {
     cleared_ = false;
     if (failing_) Log::info("preferences: saving " + name + " works again");
     failing_ = false;
+    notify_committed();
     return true;
 }
 

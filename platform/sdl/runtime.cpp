@@ -1,6 +1,12 @@
 #include "platform/sdl/runtime.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define MENDERY_IN_PAGE true
+#else
+#define MENDERY_IN_PAGE false
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -53,7 +59,9 @@ Runtime::Runtime(RuntimeOptions options)
     });
 
     fs::path cache = options_.cache_dir;
-    if (cache.empty()) {
+    // The page's files live in memory for one visit: a cache there would only hold every sprite twice.
+    constexpr bool in_page = MENDERY_IN_PAGE;
+    if (cache.empty() && !in_page) {
         if (!options_.headless) cache = RasterCache::default_dir();
         else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
     }
@@ -135,6 +143,10 @@ void Runtime::run(long frames) {
         for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) frame(engine::Clock::kFixedStep);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    run_in_browser();
+    return;
+#endif
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = engine::Clock::kFixedStep;
@@ -158,6 +170,26 @@ void Runtime::run(long frames) {
         dt = std::clamp(spent, 0.0, 0.1);
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one step on each of its animation frames. This does not return: the caller's
+// stack is unwound, so the runtime must live on the heap (run_in_page keeps it).
+void Runtime::run_in_browser() {
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Runtime*>(self)->browser_frame(); }, this, 0, 1);
+}
+
+void Runtime::browser_frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = browser_last_frame_ > 0 ? std::clamp(now - browser_last_frame_, 0.0, 0.1) : engine::Clock::kFixedStep;
+    browser_last_frame_ = now;
+    frame(dt);
+    if (!quit_requested()) return;
+    // A page cannot close itself: keep what was saved and say so.
+    save_prefs();
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.menderyClosed(); });
+}
+#endif
 
 bool Runtime::draw() {
     engine::build_render_list(*world_, list_);

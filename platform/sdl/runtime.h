@@ -76,6 +76,7 @@ public:
     // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second. A window
     // whose last frame showed nothing new, with no input and no tween running, sleeps until an event or
     // kIdleWakeMs, so a still menu costs next to nothing; timers and the ads' clocks still advance on waking.
+    // In the browser the page's animation frames drive them and this does not return.
     static constexpr int kIdleWakeMs = 50;
     void run(long frames);
     // Draws the world as it is now (no step), only what changed since the last draw; false when nothing
@@ -109,6 +110,11 @@ public:
 
 private:
     void on_pause(bool paused);
+#ifdef __EMSCRIPTEN__
+    void run_in_browser();
+    void browser_frame();
+    double browser_last_frame_ = 0;
+#endif
 
     RuntimeOptions options_;
     std::unique_ptr<SdlSystem> sdl_;

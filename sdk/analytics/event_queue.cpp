@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
 #include "engine/store/sqlite_file.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +196,7 @@ bool EventQueue::flush() {
     if (write_failing_) engine::Log::info(file_.string() + ": analytics events written again");
     write_failing_ = overflowing_ = false;
     pending_.clear();
+    engine::notify_committed();
     return true;
 }
 

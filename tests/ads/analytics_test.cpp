@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ads_world.h"
+#include "engine/store/commit_hook.h"
 #include "sdk/analytics/event_queue.h"
 #include "sdk/sdk.h"
 
@@ -148,6 +149,32 @@ TEST(AnalyticsQueue, SurvivesARestartOldestFirst) {
     EXPECT_EQ(rows[4]["session"], 1);
     EXPECT_EQ(rows[5]["session"], 2);
     EXPECT_EQ(rows[6]["name"], "PlayBtnPressed");
+}
+
+// The browser copies its data folder out after each commit: every frame that wrote queued calls is heard,
+// a frame with nothing to write is not, and what was heard is on disk.
+TEST(AnalyticsQueue, EveryCommitOfQueuedCallsIsHeard) {
+    TempDir dir("hook");
+    int commits = 0;
+    engine::set_commit_hook([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { engine::set_commit_hook(nullptr); }
+    } unhook;
+    engine::World w;
+    sdk::install(w, {dir.path, {}});
+    auto& a = w.create_object("ByteBrewAnalytics").add_component<game::ByteBrewAnalytics>();
+    w.step(kFrame);
+    const int after_start = commits;
+    EXPECT_GE(after_start, 1) << "the start-up report was written unheard";
+    w.step(kFrame);
+    EXPECT_EQ(commits, after_start) << "a frame with nothing queued was reported as a commit";
+    a.PlayBtnPress();
+    w.step(kFrame);
+    EXPECT_EQ(commits, after_start + 1);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(sdk::print_analytics_queue(dir.path, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("PlayBtnPressed"), std::string::npos);
 }
 
 TEST(AnalyticsQueue, AFileThatIsNotAQueueIsSetAsideNotOverwritten) {

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -200,6 +201,37 @@ TEST_F(PreferencesFile, FailedSaveKeepsPendingWrites) {
     EXPECT_TRUE(prefs->save());
     prefs.reset();
     EXPECT_EQ(Preferences::open(file)->all(), (Map{{"a", 2}, {"b", 3}}));
+}
+
+// The browser copies its data folder out after each commit: it hears of every save that reached the file,
+// and of nothing else.
+TEST_F(PreferencesFile, CommitHookHearsOnlySavesThatReachedTheFile) {
+    int commits = 0;
+    engine::set_commit_hook([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { engine::set_commit_hook(nullptr); }
+    } unhook;
+
+    auto prefs = Preferences::open(file);
+    EXPECT_TRUE(prefs->save());
+    EXPECT_EQ(commits, 0) << "nothing was pending";
+    prefs->set_int("a", 1);
+    ASSERT_TRUE(prefs->save());
+    EXPECT_EQ(commits, 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->set_int("a", 2);
+    {
+        LogCapture log;
+        EXPECT_FALSE(prefs->save());
+    }
+    EXPECT_EQ(commits, 1) << "a failed save was reported as committed";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(prefs->save());
+    EXPECT_EQ(commits, 2);
 }
 
 // A child saves in a tight loop (every other save a delete_all followed by sets) and is killed at a
