@@ -469,7 +469,7 @@ void leptopscene::CheckNutsAnimation() {
     level::sound("camerascrewfalling");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int k = count() - kFirstScrewCount;
-    const int last = static_cast<int>(kScrewsOut.size()) - 1;
+    constexpr int last = static_cast<int>(kScrewsOut.size()) - 1;
     if (k < 0 || k > last) return;
 
     GameObject* screwdriver = at(Tools, "Tools", 3);
@@ -481,7 +481,7 @@ void leptopscene::CheckNutsAnimation() {
         .jump(screw, kScrewFalls, kJumpPower, kJumps, kJumpTime)
         .alongside()
         .jump(screwdriver, k < last ? kScrewdriverWaits : kScrewdriverOff, kJumpPower, kJumps, kJumpTime)
-        .act([this, k, last, d = level::keep(screwdriver)] {
+        .act([this, k, d = level::keep(screwdriver)] {
             level::set_box_collider(d.get(), true);
             if (k < last)
                 level::hint(kFirstScrewHint + k + 1, true);
