@@ -2,15 +2,25 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The browser build and the libraries it links, cached beside the desktop build.
+WEB_BUILD ?= build/web
+WEB_DEPS ?= build/web-deps
 
-.PHONY: all build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench package package-test web web-deps web-test web-serve clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+# A fresh machine gets its Debian packages on the first build; the stamp keeps later builds from asking again.
+$(BUILD)/.deps-installed: scripts/install-deps.sh
+	scripts/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
+
+deps: $(BUILD)/.deps-installed
+
+$(BUILD)/CMakeCache.txt: | $(BUILD)/.deps-installed
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-build: $(BUILD)/CMakeCache.txt
+build: $(BUILD)/.deps-installed $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -22,9 +32,36 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DMENDERY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
-bench: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+# The Debian package of the game, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package into a scratch root and plays it there, headless, up to the gameplay scene.
+package-test: package
+	scripts/check-package.sh $(BUILD)
+
+$(WEB_BUILD)/.deps-installed: scripts/install-deps.sh
+	scripts/install-deps.sh --web
+	@mkdir -p $(WEB_BUILD) && touch $@
+
+web-deps: $(WEB_BUILD)/.deps-installed
+	scripts/build-web-deps.sh $(WEB_DEPS) $(JOBS)
+
+# The browser build: $(WEB_BUILD)/mendery.html with its .js, .wasm and .data. The sound clips come from
+# the desktop build's generator.
+web: web-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target sounds -j $(JOBS)
+	scripts/build-web.sh $(WEB_BUILD) $(WEB_DEPS) $(BUILD)/assets/sounds $(JOBS)
+
+# Serves the browser build on http://127.0.0.1:8080/mendery.html until stopped.
+web-serve: web
+	node scripts/web-test.mjs --serve $(WEB_BUILD)
+
+web-test: web
+	node scripts/web-test.mjs $(WEB_BUILD)
 
 clean:
 	rm -rf build build-sanitize

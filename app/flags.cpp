@@ -17,8 +17,9 @@ bool to_number(const std::string& s, T& out) {
 ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value would silently mean the default (for --data-dir, the player's real data folder).
         auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) return false;
             out = args[++i];
             return true;
         };
@@ -39,6 +40,8 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
             if (!value(f.dump)) return {false, "--dump needs a file"};
         } else if (a == "--screenshot") {
             if (!value(f.screenshot)) return {false, "--screenshot needs a file"};
+        } else if (a == "--record") {
+            if (!value(f.record)) return {false, "--record needs a file"};
         } else if (a == "--assets") {
             if (!value(f.assets)) return {false, "--assets needs a folder"};
         } else if (a == "--frames") {
@@ -64,7 +67,7 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
 void print_usage(std::ostream& out) {
     out << "usage: mendery [--headless] [--data-dir DIR] [--cache-dir DIR] [--offline] [--scene N] [--script FILE]\n"
            "               [--dump FILE] [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
-           "               [--analytics-dump] [--help] [--version]\n"
+           "               [--record FILE] [--analytics-dump] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no sound device; frames advance by a fixed 1/60 s\n"
            "  --data-dir DIR     folder of the saved preferences (default: ~/.local/share/mendery)\n"
@@ -76,6 +79,7 @@ void print_usage(std::ostream& out) {
            "  --dump FILE        write the game's state as JSON when the run ends\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
            "  --frames N         run N frames (after the script, if any) and exit\n"
+           "  --record FILE      write the session's input as a script that replays it (with the same flags)\n"
            "  --seed N           seed of the game's random numbers\n"
            "  --assets DIR       asset folder holding sprites/, scenes/ (and sounds/)\n"
            "  --validate [FILE]  check scene files (default: all of them) and exit; non-zero on a fault\n"

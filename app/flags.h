@@ -17,6 +17,7 @@ struct Flags {
     std::string script;
     std::string dump;
     std::string screenshot;
+    std::string record;
     std::optional<long> frames;
     std::optional<std::uint32_t> seed;
     std::string assets;

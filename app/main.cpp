@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/store/preferences.h"
 #include "game/app/AppLinks.h"
+#include "game/app/SaveNotice.h"
 #include "game/game_types.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/harness.h"
 #include "platform/sdl/runtime.h"
 #include "platform/sdl/script.h"
+#include "platform/sdl/web_page.h"
 #include "sdk/sdk.h"
 
 #ifndef MENDERY_VERSION
@@ -76,6 +79,20 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
     return 1;
 }
 
+// Folders and files the flags name that cannot be used at all; empty when they all can.
+std::string usable_paths(const app::Flags& flags) {
+    std::error_code ec;
+    if (!flags.data_dir.empty()) {
+        const fs::path dir(flags.data_dir);
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec))
+            return "--data-dir " + flags.data_dir + " is not a folder that can be used" + (ec ? " (" + ec.message() + ")" : "");
+    }
+    if (!flags.script.empty() && !fs::is_regular_file(flags.script, ec))
+        return "--script " + flags.script + (fs::is_directory(flags.script, ec) ? " is a folder" : " is not a file that can be read");
+    return {};
+}
+
 bool load_start_scene(engine::World& world, const std::string& scene) {
     if (scene.empty()) return world.load_scene_now(0);
     int index = 0;
@@ -92,10 +109,14 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     o.cache_dir = flags.cache_dir;
     o.offline = flags.offline;
     o.seed = flags.seed;
-    platform::Runtime rt(o);
+    // On the heap: in the browser the page's frames run it on after main has returned.
+    auto runtime = std::make_unique<platform::Runtime>(o);
+    platform::Runtime& rt = *runtime;
+    platform::connect_web_page(rt);
     engine::World& world = rt.world();
 
     sdk::install(world, {o.data_dir, paths.root / "config"});
+    game::SaveNotice::install(world);
     // Images loaded from the data folder at run time decode through the same loader as the sprites.
     game::LoadImageFromDisk::set_disk_access(
         {o.data_dir, [](const fs::path& file, std::string&) { return platform::load_texture_file(file); }});
@@ -112,6 +133,19 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
         return 1;
     }
 
+    if (!flags.record.empty()) {
+        // The replay needs the same start: the scene, the seed and the network as this run had them.
+        std::string header = "# mendery recording; replay with: mendery --headless --script FILE";
+        if (!flags.scene.empty()) header += " --scene " + flags.scene;
+        if (flags.seed) header += " --seed " + std::to_string(*flags.seed);
+        if (flags.offline) header += " --offline";
+        header += " (and a data folder in the state this run started from)";
+        if (std::string error; !rt.record_to(flags.record, header, error)) {
+            std::cerr << "mendery: " << error << "\n";
+            return 1;
+        }
+    }
+
     int code = 0;
     if (!flags.script.empty()) {
         platform::Harness harness(rt, true);
@@ -125,10 +159,12 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     if (code == 0 && !rt.quit_requested()) {
         // Headless with nothing to do draws one frame; a window stays until it is closed.
         const long frames = flags.frames ? *flags.frames : !flags.script.empty() ? 0 : flags.headless ? 1 : -1;
+        if (frames < 0) platform::run_in_page(runtime);
         rt.run(frames);
     }
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
     if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;
+    if (!rt.stop_recording() && code == 0) code = 1;
     return code;
 }
 
@@ -153,6 +189,10 @@ int main(int argc, char** argv) {
     if (flags.analytics_dump) {
         const fs::path data = flags.data_dir.empty() ? engine::default_data_dir() : fs::path(flags.data_dir);
         return sdk::print_analytics_queue(data, std::cout, std::cerr);
+    }
+    if (std::string problem = usable_paths(flags); !problem.empty()) {
+        std::cerr << "mendery: " << problem << "\n";
+        return 2;
     }
     engine::register_engine_types();
     game::register_game_types();

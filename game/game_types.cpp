@@ -25,11 +25,16 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
+#include "game/levels/Dslrcamera.h"
 #include "game/levels/GameCansole.h"
 #include "game/levels/Headphone.h"
-#include "game/levels/PlaceholderLevel.h"
 #include "game/levels/TapTrigger.h"
+#include "game/levels/calculatorscene.h"
 #include "game/levels/dronecamerascene.h"
+#include "game/levels/lensbroke.h"
+#include "game/levels/leptopnuts.h"
+#include "game/levels/leptopscene.h"
+#include "game/levels/ovenscene.h"
 #include "game/levels/phonescene.h"
 #include "game/levels/tvscene.h"
 #include "game/levels/watchscene.h"
@@ -41,6 +46,8 @@
 #include "game/mask/terynaam.h"
 #include "game/tools/BrushScript.h"
 #include "game/tools/Itemdrag.h"
+#include "game/tools/brokenbuttons.h"
+#include "game/tools/brokenparts.h"
 #include "game/tools/colliderandcloth.h"
 #include "game/tools/itemdrag1.h"
 #include "game/tools/itemdrag2.h"
@@ -53,6 +60,7 @@ void register_game_types() {
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
+    r.add<Dslrcamera>("Dslrcamera");
     r.add<GameCansole>("GameCansole");
     r.add<Headphone>("Headphone");
     r.add<Itemdrag>("Itemdrag");
@@ -65,7 +73,6 @@ void register_game_types() {
     r.add<MobAdsNetwork>("MobAdsNetwork");
     r.add<MyButton>("MyButton");
     r.add<OverrideTestForUI>("OverrideTestForUI");
-    r.add<PlaceholderLevel>("PlaceholderLevel");
     r.add<PrivacyPolicy>("PrivacyPolicy");
     r.add<QuorinMasking>("QuorinMasking");
     r.add<QuorinMaskingManager>("QuorinMaskingManager");
@@ -75,6 +82,9 @@ void register_game_types() {
     r.add<TapTrigger>("TapTrigger");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");
+    r.add<brokenbuttons>("brokenbuttons");
+    r.add<brokenparts>("brokenparts");
+    r.add<calculatorscene>("calculatorscene");
     r.add<changescene>("changescene");
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
@@ -84,10 +94,14 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
+    r.add<leptopnuts>("leptopnuts");
+    r.add<leptopscene>("leptopscene");
     r.add<levelcomplete>("levelcomplete");
+    r.add<lensbroke>("lensbroke");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");
+    r.add<ovenscene>("ovenscene");
     r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
     r.add<tvscene>("tvscene");

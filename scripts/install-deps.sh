@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds and tests against. Safe to run again.
+#   scripts/install-deps.sh          the desktop build, its tests and its package
+#   scripts/install-deps.sh --web    also the browser build (emscripten) and its browser test (chromium)
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config dpkg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
+if [ "${1:-}" = "--web" ]; then
+  # emscripten's JavaScript passes want node-acorn; the SQLite sources make their single file with tclsh.
+  packages+=(emscripten node-acorn tcl chromium chromium-driver)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

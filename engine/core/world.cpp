@@ -383,6 +383,11 @@ void World::step(double real_dt) {
     end_frame();
     input_->end_frame();
     in_frame_ = false;
+    // What the frame wrote reaches the disk before the next frame: a game killed at any moment (the
+    // system ends a game behind a full-screen ad all the time) keeps what the player already saw.
+    if (prefs_->pending()) prefs_->save();
+    auto listeners = frame_end_listeners_;
+    for (auto& [id, f] : listeners) f();
 }
 
 void World::notify_pause(bool paused) {
@@ -555,6 +560,16 @@ int World::on_scene_loaded(std::function<void(const Scene&)> f) {
 
 void World::remove_scene_loaded(int id) {
     std::erase_if(loaded_listeners_, [&](auto& p) { return p.first == id; });
+}
+
+int World::on_frame_end(std::function<void()> f) {
+    const int id = next_listener_++;
+    frame_end_listeners_.emplace_back(id, std::move(f));
+    return id;
+}
+
+void World::remove_frame_end(int id) {
+    std::erase_if(frame_end_listeners_, [&](auto& p) { return p.first == id; });
 }
 
 }  // namespace engine

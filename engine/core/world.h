@@ -96,8 +96,11 @@ public:
     void set_time_scale(float s) { clock_.set_time_scale(s); }
     Random& random() { return random_; }
 
-    // One frame of real_dt seconds.
+    // One frame of real_dt seconds. It ends by committing the preferences the frame wrote, then calls the
+    // frame-end listeners (services that keep their own files commit there).
     void step(double real_dt = Clock::kFixedStep);
+    int on_frame_end(std::function<void()> f);
+    void remove_frame_end(int id);
     // Pause notification (the app went to the background, or came back).
     void notify_pause(bool paused);
 
@@ -146,6 +149,7 @@ private:
     std::vector<SceneDef> build_list_;
     std::vector<SceneDef> extra_scenes_;
     std::vector<std::pair<int, std::function<void(const Scene&)>>> loaded_listeners_;
+    std::vector<std::pair<int, std::function<void()>>> frame_end_listeners_;
     int next_listener_ = 1;
     struct PendingLoad {
         int index = -1;

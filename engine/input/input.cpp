@@ -120,11 +120,22 @@ GameObject* Input::object_under(World& world, Vec2 screen) {
 
 // ---------------------------------------------------------------- feeding
 
-void Input::feed_pointer_move(Vec2 screen) { feed(PointerMove{screen}); }
-void Input::feed_pointer_button(bool down) { feed(PointerButton{down}); }
-void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 screen) { feed(TouchEvent{finger_id, phase, screen}); }
+void Input::feed_pointer_move(Vec2 screen) {
+    if (listener_) listener_({FedEvent::Kind::PointerMove, screen});
+    feed(PointerMove{screen});
+}
+void Input::feed_pointer_button(bool down) {
+    if (listener_) listener_({FedEvent::Kind::PointerButton, {}, down});
+    feed(PointerButton{down});
+}
+void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 screen) {
+    if (listener_) listener_({FedEvent::Kind::Touch, screen, false, finger_id, phase});
+    feed(TouchEvent{finger_id, phase, screen});
+}
 void Input::feed_key(Key k, bool down) {
-    if (k < Key::Count) feed(KeyEvent{k, down});
+    if (k >= Key::Count) return;
+    if (listener_) listener_({FedEvent::Kind::Key, {}, down, 0, TouchPhase::Began, k});
+    feed(KeyEvent{k, down});
 }
 
 void Input::feed(const Event& e) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -46,6 +47,17 @@ enum class Key : std::uint8_t {
 std::string_view to_string(Key k);
 std::optional<Key> key_from_name(std::string_view name);
 std::string_view to_string(TouchPhase p);
+
+// One event as it was fed, for whoever records the input of a session.
+struct FedEvent {
+    enum class Kind : std::uint8_t { PointerMove, PointerButton, Touch, Key };
+    Kind kind = Kind::PointerMove;
+    Vec2 position;  // pointer moves and touches
+    bool down = false;  // buttons and keys
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Key key = Key::Escape;
+};
 
 class Input {
 public:
@@ -90,6 +102,8 @@ public:
     void set_pointer_from_touches(bool on) { pointer_from_touches_ = on; }
     // Events fed but not yet visible (they show in later frames).
     std::size_t waiting_events() const { return waiting_.size(); }
+    // Sees every event as it is fed, before it is applied. Empty to stop.
+    void set_feed_listener(std::function<void(const FedEvent&)> listener) { listener_ = std::move(listener); }
 
     // ---- frame, called by the world ----
     // Pointer press/drag/release to the UI or to the topmost object with a collider under the pointer.
@@ -124,6 +138,7 @@ private:
     bool pointer_from_touches_ = true;
     std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
     std::deque<Event> waiting_;
+    std::function<void(const FedEvent&)> listener_;
 
     Ref<GameObject> pressed_;
 };

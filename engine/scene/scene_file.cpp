@@ -333,7 +333,9 @@ SceneFile::SceneFile(fs::path scenes_dir) : scenes_dir_(std::move(scenes_dir)) {
 
 std::unique_ptr<SceneFile::Prepared> SceneFile::prepare(World& world, const std::string& file, SceneFaults& faults) const {
     auto p = std::make_unique<Prepared>();
-    p->tree = SceneTreeReader(scenes_dir_).read(file, faults);
+    SceneTreeReader reader(scenes_dir_);
+    reader.set_interrupt(interrupted_);
+    p->tree = reader.read(file, faults);
     const TypeRegistry& registry = TypeRegistry::get();
     p->tree.for_each([&](SceneNode& n) {
         auto& list = p->probes[&n];

@@ -28,6 +28,7 @@
 // A prefab file holds one object; the entry that places it may rename it, move it, add children and
 // override component fields (the n-th entry of a type overrides the prefab's n-th component of that type).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // not loaded; its faults are logged) and built once it is.
     SceneDef scene_def(std::string name, std::string file) const;
 
+    // Asked now and then while a scene is read; a yes stops the read with a fault (the game is quitting).
+    void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+
     // Every scene file below the scenes folder (relative names, sorted), the build list itself excepted.
     std::vector<std::string> all_files() const;
     const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
@@ -66,6 +70,7 @@ private:
     void build_prepared(World& world, Prepared& p) const;
 
     std::filesystem::path scenes_dir_;
+    std::function<bool()> interrupted_;
 };
 
 }  // namespace engine

@@ -12,7 +12,13 @@ namespace engine {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string SceneNode::path() const { return parent ? parent->path() + "/" + name : name; }
+std::string SceneNode::path() const {
+    std::vector<const SceneNode*> chain;
+    for (const SceneNode* n = this; n; n = n->parent) chain.push_back(n);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) out += (out.empty() ? "" : "/") + (*it)->name;
+    return out;
+}
 
 namespace {
 
@@ -82,11 +88,48 @@ std::string SceneTreeReader::display_name(const fs::path& p) const {
 
 namespace {
 
+struct TooDeep {};
+
+// Whether arrays and objects nest deeper than `limit` anywhere in the JSON text (brackets inside strings
+// do not count).
+bool nested_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+int depth_of(const SceneNode* n) {
+    int d = 0;
+    for (; n; n = n->parent) ++d;
+    return d;
+}
+
 struct Reading {
     const SceneTreeReader& reader;
     SceneTree& tree;
     SceneFaults& faults;
     std::vector<fs::path> open_files;  // include chain, for cycles
+    std::size_t objects = 0;
+    int file_reads = 0;
+    bool stopped = false;  // a limit was reached or the read was interrupted: nothing more is read
+
+    void stop(const SceneContext& ctx, const std::string& object, const std::string& field, std::string message) {
+        if (!stopped) fault(ctx, object, field, std::move(message));
+        stopped = true;
+    }
 
     void fault(const SceneContext& ctx, const std::string& object, std::string field, std::string message) {
         faults.push_back({ctx.file, object, std::move(field), std::move(message)});
@@ -115,6 +158,12 @@ struct Reading {
             fault(at, object, key, key + " \"" + name + "\" includes itself");
             return std::nullopt;
         }
+        if (++file_reads > SceneTreeReader::kMaxFileReads) {
+            stop(at, object, key,
+                 "the scene places more than " + std::to_string(SceneTreeReader::kMaxFileReads) +
+                     " included files (repeats counted); \"" + name + "\" and the rest are not read");
+            return std::nullopt;
+        }
         return parse_file(found);
     }
 
@@ -125,10 +174,20 @@ struct Reading {
             faults.push_back({shown, "", "", "cannot read the file"});
             return std::nullopt;
         }
+        std::error_code ec;
+        if (const auto size = fs::file_size(p, ec); !ec && size > SceneTreeReader::kMaxFileBytes) {
+            faults.push_back({shown, "", "", "the file holds " + std::to_string(size) + " bytes; a scene file holds at most " +
+                                                 std::to_string(SceneTreeReader::kMaxFileBytes)});
+            return std::nullopt;
+        }
         std::stringstream ss;
         ss << in.rdbuf();
         try {
-            json j = json::parse(ss.str());
+            // The parser copes with any depth; what comes after walks the values recursively. (The parser's
+            // own callback could count the depth, but it makes long arrays quadratic.)
+            const std::string text = ss.str();
+            if (nested_deeper_than(text, SceneTreeReader::kMaxJsonDepth)) throw TooDeep{};
+            json j = json::parse(text);
             if (!j.is_object()) {
                 faults.push_back({shown, "", "", "a scene file holds an object with \"objects\", got " + scene_values::describe(j)});
                 return std::nullopt;
@@ -138,6 +197,10 @@ struct Reading {
             std::string what = e.what();
             if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
             faults.push_back({shown, "", "", "not valid JSON: " + what});
+            return std::nullopt;
+        } catch (const TooDeep&) {
+            faults.push_back({shown, "", "", "arrays and objects nested deeper than " +
+                                                 std::to_string(SceneTreeReader::kMaxJsonDepth) + " levels"});
             return std::nullopt;
         }
     }
@@ -175,9 +238,24 @@ struct Reading {
 
     void read_objects(const json& arr, SceneNode* parent, SceneContext& ctx, std::vector<std::unique_ptr<SceneNode>>& out,
                       const std::string& key, bool top_level) {
-        for (std::size_t i = 0; i < arr.size(); ++i) {
+        if (stopped || arr.empty()) return;
+        if (depth_of(parent) >= SceneTreeReader::kMaxObjectDepth) {
+            fault(ctx, where(parent), key,
+                  "objects nested deeper than " + std::to_string(SceneTreeReader::kMaxObjectDepth) + " levels (includes counted)");
+            return;
+        }
+        for (std::size_t i = 0; i < arr.size() && !stopped; ++i) {
             const json& e = arr[i];
             const std::string entry = key + "[" + std::to_string(i) + "]";
+            if (++objects > SceneTreeReader::kMaxObjects) {
+                stop(ctx, where(parent), entry,
+                     "the scene holds more than " + std::to_string(SceneTreeReader::kMaxObjects) + " objects (includes expanded)");
+                return;
+            }
+            if (objects % 64 == 0 && reader.interrupted()) {
+                stop(ctx, where(parent), entry, "reading stopped: the game is quitting");
+                return;
+            }
             if (!e.is_object()) {
                 fault(ctx, where(parent), entry, "expected an object, got " + scene_values::describe(e));
                 continue;
@@ -213,6 +291,10 @@ struct Reading {
             return false;
         }
         const std::string n = it->get<std::string>();
+        if (auto err = scene_values::check_length(n); !err.empty()) {
+            fault(ctx, where(node.parent), entry + ".name", err);
+            return false;
+        }
         if (n.find('/') != std::string::npos) {
             fault(ctx, where(node.parent), entry + ".name", "an object name cannot hold '/': \"" + n + "\"");
             return false;
@@ -280,12 +362,18 @@ struct Reading {
             } else if (k == "rotation") {
                 if (auto err = scene_values::parse(v, node.rotation); !err.empty()) bad(k, err);
             } else if (k == "scale") {
+                Vec3 scale = node.scale;
+                std::string err;
                 if (v.is_number()) {
-                    const float s = v.get<float>();
-                    node.scale = {s, s, s};
-                } else if (auto err = scene_values::parse(v, node.scale); !err.empty()) {
-                    bad(k, err);
+                    float s = 0;
+                    err = scene_values::parse(v, s);
+                    scale = {s, s, s};
+                } else {
+                    err = scene_values::parse(v, scale);
                 }
+                if (err.empty()) err = scene_values::check_scale(scale);
+                if (!err.empty()) bad(k, err);
+                else node.scale = scale;
             } else if (k == "components") {
                 read_components(v, node, ctx, overriding);
             } else if (k == "children") {

@@ -2,7 +2,9 @@
 // A scene file read into plain data, with its includes and prefabs expanded, before anything is built.
 // Every value keeps the file it was written in, so that faults name the right file and references resolve
 // against the right objects.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,7 +87,17 @@ private:
 // names them.
 class SceneTreeReader {
 public:
+    // What one scene may hold, includes and prefabs expanded. Beyond these a file is hostile or broken, and
+    // reading on would exhaust the stack, the memory or the player's patience.
+    static constexpr int kMaxJsonDepth = 200;          // nesting of arrays and objects in one file
+    static constexpr int kMaxObjectDepth = 64;         // nesting of objects, across includes
+    static constexpr std::size_t kMaxObjects = 20000;  // objects in the whole scene
+    static constexpr int kMaxFileReads = 1000;         // includes and prefabs placed, repeats counted
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
     explicit SceneTreeReader(std::filesystem::path scenes_dir);
+    // Asked now and then during a read; when it says yes the read stops with a fault (the game is quitting).
+    void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
 
     // `file`: relative to the scenes folder, or any path that exists. Faults go to `faults`; the tree holds
     // whatever could be read.
@@ -98,8 +110,11 @@ public:
 
     const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
 
+    bool interrupted() const { return interrupted_ && interrupted_(); }
+
 private:
     std::filesystem::path scenes_dir_;
+    std::function<bool()> interrupted_;
 };
 
 }  // namespace engine

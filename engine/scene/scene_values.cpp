@@ -21,7 +21,28 @@ std::string describe(const json& v) {
     }
 }
 
+std::string check_length(const std::string& s) {
+    if (s.size() <= kMaxStringLength) return {};
+    return "a string of " + std::to_string(s.size()) + " bytes; at most " + std::to_string(kMaxStringLength) + " are allowed";
+}
+
+std::string check_scale(const Vec3& scale) {
+    for (float c : {scale.x, scale.y, scale.z})
+        if (!(std::abs(c) <= kMaxScale))
+            return "a scale of " + std::to_string(c) + "; scales lie within " + std::to_string(static_cast<int>(kMaxScale)) + " either way";
+    return {};
+}
+
 namespace {
+
+// A number the game can compute with: finite and within the bounds.
+std::string bounded(const json& v, float& out) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > kMaxMagnitude)
+        return "the number " + v.dump() + " is out of range (at most 1e6 either way)";
+    out = static_cast<float>(d);
+    return {};
+}
 
 std::string expected(const char* what, const json& v) { return std::string("expected ") + what + ", got " + describe(v); }
 
@@ -52,7 +73,7 @@ std::string numbers(const json& v, std::size_t min, std::size_t max, float* out,
     if (!v.is_array() || v.size() < min || v.size() > max) return expected(what, v);
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) return std::string("expected ") + what + ", element " + std::to_string(i) + " is " + describe(v[i]);
-        out[i] = v[i].get<float>();
+        if (auto e = bounded(v[i], out[i]); !e.empty()) return e;
     }
     return {};
 }
@@ -84,12 +105,12 @@ std::string parse(const json& v, int& out) {
 
 std::string parse(const json& v, float& out) {
     if (!v.is_number()) return expected("a number", v);
-    out = v.get<float>();
-    return {};
+    return bounded(v, out);
 }
 
 std::string parse(const json& v, std::string& out) {
     if (!v.is_string()) return expected("a string", v);
+    if (auto e = check_length(v.get_ref<const std::string&>()); !e.empty()) return e;
     out = v.get<std::string>();
     return {};
 }
@@ -99,8 +120,10 @@ std::string parse(const json& v, Vec2& out) {
         Vec2 r = out;
         for (auto& [k, x] : v.items()) {
             if (!x.is_number()) return "expected a number for \"" + k + "\", got " + describe(x);
-            if (k == "x") r.x = x.get<float>();
-            else if (k == "y") r.y = x.get<float>();
+            float f = 0;
+            if (auto e = bounded(x, f); !e.empty()) return e;
+            if (k == "x") r.x = f;
+            else if (k == "y") r.y = f;
             else return "unknown key \"" + k + "\" in a 2D vector";
         }
         out = r;
@@ -117,9 +140,11 @@ std::string parse(const json& v, Vec3& out) {
         Vec3 r = out;
         for (auto& [k, x] : v.items()) {
             if (!x.is_number()) return "expected a number for \"" + k + "\", got " + describe(x);
-            if (k == "x") r.x = x.get<float>();
-            else if (k == "y") r.y = x.get<float>();
-            else if (k == "z") r.z = x.get<float>();
+            float f = 0;
+            if (auto e = bounded(x, f); !e.empty()) return e;
+            if (k == "x") r.x = f;
+            else if (k == "y") r.y = f;
+            else if (k == "z") r.z = f;
             else return "unknown key \"" + k + "\" in a vector";
         }
         out = r;

@@ -4,17 +4,23 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
+#include "engine/store/sqlite_file.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +30,9 @@ namespace {
 // A lock held by another process must not make us wait for ever, nor for long enough to freeze a frame
 // badly; a second is plenty for a commit of a few rows to finish.
 constexpr int kBusyTimeoutMs = 1000;
+// A second copy of the game started at once waits this long for the first to let go of the store, then
+// plays from what the store holds without writing to it.
+constexpr int kLockWaitMs = 1500;
 
 struct StmtFinalize {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -38,14 +47,13 @@ struct OpenError {
     std::string what;
 };
 
-// Codes that say the bytes on disk are not a store we can read. Anything else (a lock, no memory, a full
-// disk) is a condition of the moment, and the file must be left alone.
+// Codes that say the bytes on disk are not a store we can read. Anything else (a lock, a permission, a
+// folder that is not there now, no memory, a full disk) is a condition of the moment, and the file must be
+// left alone: setting aside an intact store would cost the player their progress for good.
 bool means_bad_file(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_IOERR:
         case SQLITE_FORMAT:
             return true;
         default:
@@ -55,6 +63,8 @@ bool means_bad_file(int rc) {
 
 OpenError sqlite_error(sqlite3* db, int rc) {
     std::string what = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // The system's reason is what a player can act on ("Permission denied", "No such file or directory").
+    if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0 && !means_bad_file(rc)) what += ": " + std::string(std::strerror(e));
     return {means_bad_file(rc), std::move(what)};
 }
 
@@ -136,16 +146,19 @@ std::optional<OpenError> load_values(sqlite3* db, const fs::path& path, Values& 
     return std::nullopt;
 }
 
-// Opens and validates the file. On error the handle is already closed.
-std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Values& values) {
+// Opens and validates the file. On error the handle is already closed. A read-only open changes nothing
+// on disk: no journal mode, no table made (a missing table reads as an empty store).
+std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Values& values, bool read_only = false) {
     const bool in_memory = path.empty();
     std::error_code ec;
     if (!in_memory && fs::exists(path, ec) && !fs::is_regular_file(path, ec))
         return {nullptr, OpenError{true, "not a regular file"}};
+    if (!in_memory && is_foreign_file(path)) return {nullptr, OpenError{true, "file is not a database"}};
 
     sqlite3* db = nullptr;
     const std::string name = in_memory ? std::string(":memory:") : path.string();
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int mode = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &db, mode, nullptr);
     auto fail = [&](OpenError e) {
         sqlite3_close_v2(db);
         return std::pair<sqlite3*, std::optional<OpenError>>{nullptr, std::move(e)};
@@ -154,12 +167,20 @@ std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Val
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    // Rollback journal with a full sync on every commit: a kill or power cut at any instant leaves either
-    // the old or the new state, and the file at rest is one self-contained file.
     if (auto err = check_integrity(db)) return fail(*err);
-    if ((rc = exec(db, "PRAGMA journal_mode=DELETE")) != SQLITE_OK) return fail(sqlite_error(db, rc));
-    if ((rc = exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(sqlite_error(db, rc));
-    if (auto err = check_or_create_schema(db)) return fail(*err);
+    if (!read_only) {
+        // A write-ahead log without a sync per commit: a commit costs no wait on the disk, so every frame
+        // that wrote a value can commit it, and a killed process loses nothing it committed. A power cut
+        // may lose the last commits since the last sync() but never leaves a broken file.
+        // The table is checked first: a file that is not ours must be set aside exactly as it was.
+        if (auto err = check_or_create_schema(db)) return fail(*err);
+        if ((rc = exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(sqlite_error(db, rc));
+        if ((rc = exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(sqlite_error(db, rc));
+    } else if (auto err = check_or_create_schema(db); err && err->file_is_bad) {
+        return fail(*err);
+    } else if (err) {
+        return {db, std::nullopt};  // no table yet: nothing saved
+    }
     if (auto err = load_values(db, path, values)) return fail(*err);
     return {db, std::nullopt};
 }
@@ -209,6 +230,26 @@ std::optional<fs::path> set_aside(const fs::path& path, std::string& problem) {
     return target;
 }
 
+// The store's lock file, held for the life of the store; -1 when another process holds it past the wait.
+// A folder where no lock file can be made gives no lock at all.
+int take_lock(const fs::path& file, bool& held_elsewhere) {
+    held_elsewhere = false;
+    const std::string name = file.string() + ".lock";
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return fd;  // locks unsupported here: go on without one
+        if (std::chrono::steady_clock::now() >= until) {
+            ::close(fd);
+            held_elsewhere = true;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return fd;
+}
+
 }  // namespace
 
 fs::path default_data_dir(std::string_view app_name) {
@@ -239,39 +280,63 @@ std::unique_ptr<Preferences> Preferences::in_memory() {
     return std::unique_ptr<Preferences>(new Preferences({}, Db(db), std::move(values)));
 }
 
+Preferences::Lock::~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Preferences::Lock& Preferences::Lock::operator=(Lock&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+}
+
 std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
-    auto degraded = [&] { return std::unique_ptr<Preferences>(new Preferences(file, nullptr, {})); };
     const std::string name = file.string();
+    auto unsaved = [&](Values values, std::string problem) {
+        Log::error("preferences: " + problem + "; progress of this session will not be saved");
+        auto p = std::unique_ptr<Preferences>(new Preferences(file, nullptr, std::move(values)));
+        p->problem_ = std::move(problem);
+        return p;
+    };
+    // Whatever the file holds, read without touching it, so a session that cannot save still shows the
+    // player their progress.
+    auto read_as_is = [&] {
+        Values values;
+        auto [db, err] = try_open(file, values, true);
+        sqlite3_close_v2(db);
+        if (err) values.clear();
+        return values;
+    };
 
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-        Log::error("preferences: cannot create the folder of " + name + ": " + ec.message() +
-                   "; running from defaults, nothing will be saved");
-        return degraded();
-    }
+    if (ec) return unsaved(read_as_is(), "cannot create the folder of " + name + ": " + ec.message());
+
+    bool held_elsewhere = false;
+    Lock lock(take_lock(file, held_elsewhere));
+    if (held_elsewhere) return unsaved(read_as_is(), name + " is in use by another running copy of the game");
 
     Values values;
     auto [db, err] = try_open(file, values);
     if (err && err->file_is_bad && fs::exists(fs::symlink_status(file, ec))) {
         std::string problem;
         auto aside = set_aside(file, problem);
-        if (!aside) {
-            Log::error("preferences: " + name + " is unreadable (" + err->what + ") and could not be moved aside (" +
-                       problem + "); running from defaults, nothing will be saved");
-            return degraded();
-        }
+        if (!aside)
+            return unsaved({}, name + " is unreadable (" + err->what + ") and could not be moved aside (" + problem + ")");
         Log::error("preferences: " + name + " is unreadable (" + err->what + "); moved it to " + aside->string() +
                    " and starting from defaults");
         values.clear();
         std::tie(db, err) = try_open(file, values);
     }
     if (err) {
-        Log::error("preferences: cannot open " + name + " (" + err->what +
-                   "); running from defaults, nothing will be saved");
-        return degraded();
+        // Not broken, only out of reach for now (permissions, a missing drive, a lock): leave it as it is.
+        return unsaved(err->file_is_bad ? Values{} : read_as_is(), "cannot open " + name + " (" + err->what + ")");
     }
-    return std::unique_ptr<Preferences>(new Preferences(file, Db(db), std::move(values)));
+    auto p = std::unique_ptr<Preferences>(new Preferences(file, Db(db), std::move(values)));
+    p->lock_ = std::move(lock);
+    return p;
 }
 
 int Preferences::get_int(std::string_view key, int def) const {
@@ -302,10 +367,10 @@ void Preferences::delete_all() {
 std::map<std::string, int> Preferences::all() const { return {values_.begin(), values_.end()}; }
 
 bool Preferences::save() {
-    if (!cleared_ && dirty_.empty()) return true;
+    if (!pending()) return true;
     const std::string name = describe(path_);
     if (!db_) {
-        Log::error("preferences: cannot save " + name + ": the store could not be opened");
+        // Said once when the store was opened; a frame that writes must not repeat it.
         return false;
     }
     sqlite3* db = db_.get();
@@ -313,7 +378,9 @@ bool Preferences::save() {
         std::string what = sqlite3_errmsg(db);
         if (what.empty() || rc == SQLITE_OK) what = sqlite3_errstr(rc);
         if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-        Log::error("preferences: cannot save " + name + ": " + what);
+        // Every frame that writes tries again; one line for a run of failures is enough.
+        if (!failing_) Log::error("preferences: cannot save " + name + ": " + what);
+        failing_ = true;
         return false;
     };
 
@@ -341,7 +408,15 @@ bool Preferences::save() {
 
     dirty_.clear();
     cleared_ = false;
+    if (failing_) Log::info("preferences: saving " + name + " works again");
+    failing_ = false;
+    notify_committed();
     return true;
+}
+
+bool Preferences::sync() {
+    if (!db_ || path_.empty()) return db_ != nullptr;
+    return exec(db_.get(), "PRAGMA wal_checkpoint(PASSIVE)") == SQLITE_OK;
 }
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 // Timed routines as C++20 coroutines:
 //   Routine ShowAd() { co_await wait_seconds(5); ...; co_await wait_real_seconds(1); ... }
 // A routine belongs to the component that started it and ends with it.
-#include <coroutine>
 #include <functional>
 #include <utility>
+
+#include "engine/time/coroutine.h"
 
 namespace engine {
 
@@ -20,13 +21,13 @@ class Routine {
 public:
     struct promise_type {
         WaitState wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -1,5 +1,7 @@
 #include "game/ads/MaxSdkManager.h"
 
+#include <utility>
+
 #include <array>
 
 #include "engine/assets/asset_store.h"
@@ -334,6 +336,7 @@ void MaxSdkManager::ShowRewardedAd(std::function<void()> Success, std::function<
     rewardedAdLocation = adLocation;
     sdk::Ads& ads = ads_of(*this);
     if (ads.is_rewarded_ready(maxRewardedID)) {
+        rewardPending = true;
         ads.show_rewarded(maxRewardedID);
         return;
     }
@@ -357,14 +360,22 @@ void MaxSdkManager::OnRewardedAdLoadFailedEvent(const std::string&, const sdk::A
 void MaxSdkManager::OnRewardedAdDisplayedEvent(const std::string&, const sdk::AdInfo&) {}
 void MaxSdkManager::OnRewardedAdClickedEvent(const std::string&, const sdk::AdInfo&) {}
 void MaxSdkManager::OnRewardedAdRevenuePaidEvent(const std::string&, const sdk::AdInfo&) {}
-void MaxSdkManager::OnRewardedAdHiddenEvent(const std::string&, const sdk::AdInfo&) { LoadRewardedAd(); }
+// An ad closed before its reward is a failed attempt: without this the caller waits for ever (the skip
+// offer's button stayed visible and did nothing for the rest of the level).
+void MaxSdkManager::OnRewardedAdHiddenEvent(const std::string&, const sdk::AdInfo&) {
+    LoadRewardedAd();
+    if (!std::exchange(rewardPending, false)) return;
+    if (auto fail = failAction) fail();
+}
 
 void MaxSdkManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const sdk::AdError&, const sdk::AdInfo&) {
+    rewardPending = false;
     LoadRewardedAd();
     if (auto fail = failAction) fail();
 }
 
 void MaxSdkManager::OnRewardedAdReceivedRewardEvent(const std::string&, const sdk::AdReward&, const sdk::AdInfo&) {
+    rewardPending = false;
     if (once) return;
     once = true;
     if (auto success = successAction) success();

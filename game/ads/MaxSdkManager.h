@@ -48,6 +48,7 @@ public:
     std::function<void()> successAction;
     std::function<void()> failAction;
     bool once = false;
+    bool rewardPending = false;  // a rewarded ad is on screen and its reward has not come
 
     // The system font chosen for the overlay, shared for the run.
     static inline std::string cachedOverlayFont;

@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/device/device.h"
-#include "game/app/AudioManager.h"
+#include "game/app/shell_sounds.h"
 #include "game/app/MainMenu.h"
 #include "game/flow/changescene.h"
 
@@ -25,7 +25,7 @@ void levelcomplete::reflect(engine::Reflector& r) {
 void levelcomplete::start() {
     if (MainMenu::onVibration) world().device().vibrate();
     if (auto* flow = changescene::instance.get()) flow->LevelCompleteFun();
-    AudioManager::instance->Play("complete");
+    shell::play_sound("complete");
     reveal(0);
 }
 
@@ -46,7 +46,7 @@ void levelcomplete::reveal(int step) {
     };
     if (step >= static_cast<int>(std::size(kSteps))) return;
     const Step& s = kSteps[step];
-    if (s.fireworks) AudioManager::instance->Play("firworkshooting");
+    if (s.fireworks) shell::play_sound("firworkshooting");
     engine::GameObject* target = nullptr;
     if (s.target) {
         target = (this->*s.target).get();

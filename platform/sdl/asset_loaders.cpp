@@ -16,6 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/image_size.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -24,6 +25,9 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The image as a texture, rows bottom-up; null with `why` (empty: SDL's error says it) when it cannot be read.
+std::shared_ptr<engine::Texture> to_texture(const fs::path& file, float scale, std::string& why);
 
 // An attribute of the root <svg> element as a plain number of pixels ("640" or "640px").
 bool svg_length(const std::string& tag, const char* name, float& out) {
@@ -57,9 +61,25 @@ bool svg_natural_size(const fs::path& file, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
-SurfacePtr decode(const fs::path& file, float scale) {
+// The first bytes of a file, enough for every header claimed_size() reads.
+std::string head_of(SDL_RWops* rw) {
+    std::string bytes(64 * 1024, '\0');
+    const std::size_t n = SDL_RWread(rw, bytes.data(), 1, bytes.size());
+    bytes.resize(n);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    return bytes;
+}
+
+SurfacePtr decode(const fs::path& file, float scale, std::string& why) {
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) return nullptr;
+    // Decoders allocate whatever the header claims; a 74-byte file can claim gigabytes.
+    const auto claimed = claimed_size(head_of(rw), why);
+    if (claimed) why = check_size(*claimed);
+    if (!claimed || !why.empty()) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
     SurfacePtr s;
     int natural_w = 0, natural_h = 0;
     const bool scaled = std::abs(scale - 1.0f) > 1e-3f;
@@ -67,12 +87,20 @@ SurfacePtr decode(const fs::path& file, float scale) {
         // Rasterised once, straight at the size it is shown at.
         const int w = std::max(1, static_cast<int>(std::lround(natural_w * scale)));
         const int h = std::max(1, static_cast<int>(std::lround(natural_h * scale)));
+        if (!(why = check_size({static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)})).empty()) {
+            SDL_RWclose(rw);
+            return nullptr;
+        }
         s.reset(IMG_LoadSizedSVG_RW(rw, w, h));
     } else if (file.extension() == ".svg") {
         s.reset(IMG_LoadSVG_RW(rw));
         if (s && scaled) {
             const int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
             const int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
+            if (!(why = check_size({static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)})).empty()) {
+                SDL_RWclose(rw);
+                return nullptr;
+            }
             SDL_RWseek(rw, 0, RW_SEEK_SET);
             if (SurfacePtr sized{IMG_LoadSizedSVG_RW(rw, w, h)}) s = std::move(sized);
         }
@@ -125,13 +153,21 @@ fs::path find_image(const fs::path& dir, const std::string& name) {
 }
 
 std::shared_ptr<engine::Texture> load_texture_file(const fs::path& file, float scale) {
-    auto t = rasterise(file, scale);
-    if (!t) engine::Log::error("Cannot read image " + file.string() + ": " + sdl_error());
+    std::string why;
+    auto t = to_texture(file, scale, why);
+    if (!t) engine::Log::error("Cannot read image " + file.string() + ": " + (why.empty() ? sdl_error() : why));
     return t;
 }
 
 std::shared_ptr<engine::Texture> rasterise(const fs::path& file, float scale) {
-    SurfacePtr s = decode(file, scale);
+    std::string why;
+    return to_texture(file, scale, why);
+}
+
+namespace {
+
+std::shared_ptr<engine::Texture> to_texture(const fs::path& file, float scale, std::string& why) {
+    SurfacePtr s = decode(file, scale, why);
     if (!s) return nullptr;
     auto t = std::make_shared<engine::Texture>(s->w, s->h);
     const std::size_t row = static_cast<std::size_t>(s->w) * 4;
@@ -144,6 +180,8 @@ std::shared_ptr<engine::Texture> rasterise(const fs::path& file, float scale) {
     t->apply();
     return t;
 }
+
+}  // namespace
 
 void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& options) {
     const AssetPaths paths = options.paths;

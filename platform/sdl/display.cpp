@@ -18,6 +18,8 @@ std::unique_ptr<Display> Display::window(const std::string& title, int width, in
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!d->window_) throw std::runtime_error("Cannot open a window: " + sdl_error());
+    // Below this the letterboxed design is too small to play (and a zero-sized window has no pixels at all).
+    SDL_SetWindowMinimumSize(d->window_, kMinWindowWidth, kMinWindowHeight);
     d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     d->accelerated_ = d->renderer_ != nullptr;
     if (!d->renderer_) {
@@ -112,7 +114,12 @@ bool Display::save_png(const std::filesystem::path& file) const {
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (IMG_SavePNG(s.get(), file.string().c_str()) != 0) {
+    // The file is closed here, so that a write that fails only when the data reaches the disk (a full one)
+    // is an error too.
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "wb");
+    const bool written = rw && IMG_SavePNG_RW(s.get(), rw, 0) == 0;
+    const bool closed = rw && SDL_RWclose(rw) == 0;
+    if (!written || !closed) {
         engine::Log::error("Cannot write the screenshot " + file.string() + ": " + sdl_error());
         return false;
     }

@@ -22,6 +22,8 @@ class Display {
 public:
     static constexpr int kLogicalWidth = 1920;
     static constexpr int kLogicalHeight = 1080;
+    static constexpr int kMinWindowWidth = 480;
+    static constexpr int kMinWindowHeight = 270;
 
     // A window of width x height (1280 x 720 by default); accelerated renderer, software when that fails.
     // Throws std::runtime_error when neither works.

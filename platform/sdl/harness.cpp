@@ -182,8 +182,13 @@ engine::Rect Harness::screen_bounds(const GameObject& o) const {
     return b.rect();
 }
 
-void Harness::frame() {
-    runtime_->frame(kFrame, draw_frames_);
+// Once the game is quitting (the window closed, a SIGTERM, the game's own quit) no more frames run, so a
+// long wait or rub in a script ends at once.
+void Harness::frame() { frame(kFrame); }
+
+void Harness::frame(double dt) {
+    if (runtime_->quit_requested()) return;
+    runtime_->frame(dt, draw_frames_);
     if (watcher_) watcher_();
 }
 

@@ -73,6 +73,8 @@ public:
 
     // ---- time ----
     void frame();
+    // One frame of `dt` seconds (a recorded session replays its own frame lengths).
+    void frame(double dt);
     void frames(int n);
     // Frames for this much real time (game time follows the time scale).
     void seconds(double s);

@@ -475,6 +475,11 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     auto same = [](float a, float b) { return std::abs(a - b) < e; };
     const engine::Vec2* p = q.pos;
     const engine::Vec2* t = q.uv;
+    // Corners far past any screen (a scale of 1e9) overflow the integer rectangles below; such a quad is
+    // left out rather than drawn wrong.
+    constexpr float kFar = 1e7f;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::abs(p[i].x) < kFar && std::abs(p[i].y) < kFar)) return true;
     if (!(same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) && same(p[3].x, p[0].x))) return false;
     if (!(same(t[0].y, t[1].y) && same(t[1].x, t[2].x) && same(t[2].y, t[3].y) && same(t[3].x, t[0].x))) return false;
     const float w = p[1].x - p[0].x, h = p[3].y - p[0].y;

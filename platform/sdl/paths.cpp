@@ -1,5 +1,7 @@
 #include "platform/sdl/paths.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 #ifndef MENDERY_ASSETS_DIR
@@ -8,10 +10,27 @@
 #ifndef MENDERY_SOUNDS_DIR
 #define MENDERY_SOUNDS_DIR "assets/sounds"
 #endif
+#ifndef MENDERY_INSTALLED_DATA
+#define MENDERY_INSTALLED_DATA "../share/games/mendery"
+#endif
 
 namespace platform {
 
-AssetPaths AssetPaths::built_in() { return {MENDERY_ASSETS_DIR, MENDERY_SOUNDS_DIR}; }
+std::filesystem::path installed_data_dir() {
+    namespace fs = std::filesystem;
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    const fs::path dir = (fs::path(base) / MENDERY_INSTALLED_DATA).lexically_normal();
+    SDL_free(base);
+    std::error_code ec;
+    return fs::is_regular_file(dir / "scenes" / "build.json", ec) ? dir : fs::path();
+}
+
+AssetPaths AssetPaths::built_in() {
+    // An installed game has no source tree to point at; its copy under the install prefix comes first.
+    if (const auto dir = installed_data_dir(); !dir.empty()) return {dir, dir / "sounds"};
+    return {MENDERY_ASSETS_DIR, MENDERY_SOUNDS_DIR};
+}
 
 AssetPaths AssetPaths::at(const std::filesystem::path& root) {
     std::error_code ec;

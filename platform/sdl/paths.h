@@ -13,11 +13,16 @@ struct AssetPaths {
     std::filesystem::path sprites() const { return root / "sprites"; }
     std::filesystem::path scenes() const { return root / "scenes"; }
 
-    // The paths the build was made with.
+    // The installed game's files when this executable was installed with them, else the paths the build
+    // was made with.
     static AssetPaths built_in();
     // An asset folder given at run time: its sounds/ when it has one, else the built-in sounds.
     static AssetPaths at(const std::filesystem::path& root);
 };
+
+// The game's files as installed beside this executable (<prefix>/share/games/mendery for
+// <prefix>/games/mendery); empty when they are not there.
+std::filesystem::path installed_data_dir();
 
 // The DejaVu fonts of fonts-dejavu-core.
 inline constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";

@@ -1,6 +1,12 @@
 #include "platform/sdl/runtime.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define MENDERY_IN_PAGE true
+#else
+#define MENDERY_IN_PAGE false
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -19,6 +25,7 @@
 #include "platform/sdl/asset_loaders.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_pump.h"
+#include "platform/sdl/input_recorder.h"
 #include "platform/sdl/list_renderer.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/raster_cache.h"
@@ -54,8 +61,17 @@ Runtime::Runtime(RuntimeOptions options)
         world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
     }
 
+    // A window closed or a SIGTERM (SDL turns it into a quit event) during a long load ends the load.
+    scene_files_.set_interrupt([this] {
+        SDL_PumpEvents();
+        if (SDL_HasEvent(SDL_QUIT)) quit_ = true;
+        return quit_;
+    });
+
     fs::path cache = options_.cache_dir;
-    if (cache.empty()) {
+    // The page's files live in memory for one visit: a cache there would only hold every sprite twice.
+    constexpr bool in_page = MENDERY_IN_PAGE;
+    if (cache.empty() && !in_page) {
         if (!options_.headless) cache = RasterCache::default_dir();
         else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
     }
@@ -69,6 +85,7 @@ Runtime::Runtime(RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
+    stop_recording();
     save_prefs();
     // The world's objects and services go before the renderer and SDL they use.
     pump_.reset();
@@ -89,12 +106,35 @@ bool Runtime::install_build_list() {
 }
 
 void Runtime::on_pause(bool paused) {
+    if (recorder_) recorder_->pause(paused);
     world_->notify_pause(paused);
     if (paused) save_prefs();
 }
 
 void Runtime::save_prefs() {
-    if (world_) world_->prefs().save();
+    if (!world_) return;
+    world_->prefs().save();
+    world_->prefs().sync();
+}
+
+bool Runtime::record_to(const fs::path& file, const std::string& header, std::string& error) {
+    auto r = std::make_unique<InputRecorder>();
+    if (!r->open(file, header, error)) return false;
+    recorder_ = std::move(r);
+    world_->input().set_feed_listener([this](const engine::FedEvent& e) { recorder_->fed(e); });
+    return true;
+}
+
+void Runtime::note_pref(const std::string& key, int value) {
+    if (recorder_) recorder_->pref(key, value);
+}
+
+bool Runtime::stop_recording() {
+    if (!recorder_) return true;
+    world_->input().set_feed_listener(nullptr);
+    const bool ok = recorder_->close();
+    recorder_.reset();
+    return ok;
 }
 
 bool Runtime::quit_requested() const {
@@ -105,6 +145,7 @@ bool Runtime::quit_requested() const {
 bool Runtime::frame(double dt, bool draw_it) {
     pump_->poll(world_->input());
     world_->step(dt);
+    if (recorder_) recorder_->frame(dt);
     const bool drew = draw_it && draw();
     if (drew) present();
     if (warmer_ && options_.headless) {
@@ -121,6 +162,10 @@ void Runtime::run(long frames) {
         for (long n = 0; (frames < 0 || n < frames) && !quit_requested(); ++n) frame(engine::Clock::kFixedStep);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    run_in_browser();
+    return;
+#endif
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = engine::Clock::kFixedStep;
@@ -144,6 +189,26 @@ void Runtime::run(long frames) {
         dt = std::clamp(spent, 0.0, 0.1);
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: one step on each of its animation frames. This does not return: the caller's
+// stack is unwound, so the runtime must live on the heap (run_in_page keeps it).
+void Runtime::run_in_browser() {
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Runtime*>(self)->browser_frame(); }, this, 0, 1);
+}
+
+void Runtime::browser_frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = browser_last_frame_ > 0 ? std::clamp(now - browser_last_frame_, 0.0, 0.1) : engine::Clock::kFixedStep;
+    browser_last_frame_ = now;
+    frame(dt);
+    if (!quit_requested()) return;
+    // A page cannot close itself: keep what was saved and say so.
+    save_prefs();
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.menderyClosed(); });
+}
+#endif
 
 bool Runtime::draw() {
     engine::build_render_list(*world_, list_);
@@ -193,6 +258,8 @@ bool Runtime::write_dump(const fs::path& file) const {
         return false;
     }
     out << dump().dump(2) << "\n";
+    out.close();  // a write that fails as it reaches the disk shows only here
+    if (!out) engine::Log::error("Cannot write the dump " + file.string());
     return static_cast<bool>(out);
 }
 

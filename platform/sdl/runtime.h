@@ -26,6 +26,7 @@ namespace platform {
 
 class Display;
 class EventPump;
+class InputRecorder;
 class ListRenderer;
 class RasterWarmer;
 class SdlSystem;
@@ -78,6 +79,7 @@ public:
     // real time between frames (at most 0.1 s) and are paced to the display or to 60 per second. A window
     // whose last frame showed nothing new, with no input and no tween running, sleeps until an event or
     // kIdleWakeMs, so a still menu costs next to nothing; timers and the ads' clocks still advance on waking.
+    // In the browser the page's animation frames drive them and this does not return.
     static constexpr int kIdleWakeMs = 50;
     void run(long frames);
     // Draws the world as it is now (no step), only what changed since the last draw; false when nothing
@@ -92,6 +94,15 @@ public:
     void request_quit() { quit_ = true; }
     // Commits the preferences now.
     void save_prefs();
+    // The app goes to the background (or comes back): the world hears of it and the preferences are saved.
+    void pause(bool paused) { on_pause(paused); }
+
+    // Writes every input event and frame from now on as a replayable script (see InputRecorder).
+    bool record_to(const std::filesystem::path& file, const std::string& header, std::string& error);
+    // A script set a preference: the recording replays it at the same point.
+    void note_pref(const std::string& key, int value);
+    // Ends the recording; false when it could not be written completely.
+    bool stop_recording();
 
     // Extra sections of the state dump: "analytics" and "ads" are filled in by whoever records those calls.
     using DumpSection = std::function<nlohmann::json()>;
@@ -102,6 +113,11 @@ public:
 
 private:
     void on_pause(bool paused);
+#ifdef __EMSCRIPTEN__
+    void run_in_browser();
+    void browser_frame();
+    double browser_last_frame_ = 0;
+#endif
 
     RuntimeOptions options_;
     std::unique_ptr<SdlSystem> sdl_;
@@ -110,6 +126,7 @@ private:
     std::unique_ptr<RasterWarmer> warmer_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<EventPump> pump_;
+    std::unique_ptr<InputRecorder> recorder_;
     engine::RenderList list_;
     engine::SceneFile scene_files_;
     engine::BuildList build_list_;

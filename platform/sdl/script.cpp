@@ -1,6 +1,10 @@
 #include "platform/sdl/script.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <optional>
+#include <cmath>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -10,16 +14,20 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/store/preferences.h"
+#include "engine/time/clock.h"
 #include "platform/sdl/harness.h"
 
 namespace platform {
 
 namespace {
 
-bool to_number(const std::string& s, double& out) {
+// A duration in seconds: finite, 0 or more, and at most an hour (a frame count must fit in an int).
+constexpr double kMaxSeconds = 3600;
+
+bool to_seconds(const std::string& s, double& out) {
     std::istringstream in(s);
     in >> out;
-    return in && in.eof() && out >= 0;
+    return in && in.eof() && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
 }
 
 bool to_int(const std::string& s, int& out) {
@@ -63,6 +71,8 @@ bool ScriptRunner::split(const std::string& line, std::vector<std::string>& word
 }
 
 ScriptResult ScriptRunner::run_file(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return {false, 0, "the script " + file.string() + " is a folder"};
     std::ifstream in(file);
     if (!in) return {false, 0, "cannot read the script " + file.string()};
     return run(in, file.string());
@@ -72,6 +82,8 @@ ScriptResult ScriptRunner::run(std::istream& in, const std::string& name) {
     std::string line;
     std::vector<std::string> words;
     for (int n = 1; std::getline(in, line); ++n) {
+        // Editors on some systems start a file with a byte-order mark; it is not part of the first command.
+        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         if (!split(line, words)) return {false, n, name + ":" + std::to_string(n) + ": a quote is not closed"};
         if (words.empty()) continue;
         if (std::string err = execute(words); !err.empty()) return {false, n, name + ":" + std::to_string(n) + ": " + err};
@@ -91,7 +103,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
 
     if (cmd == "wait") {
         double s = 0;
-        if (args != 1 || !to_number(w[1], s)) return usage("wait SECONDS");
+        if (args != 1 || !to_seconds(w[1], s)) return usage("wait SECONDS (0 to 3600)");
         harness_.seconds(s);
         return {};
     }
@@ -117,7 +129,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
     }
     if (cmd == "rub" || cmd == "touch") {
         double s = 10;
-        if (args < 1 || args > 2 || (args == 2 && !to_number(w[2], s))) return usage(cmd == "rub" ? "rub PATH [SECONDS]" : "touch PATH [SECONDS]");
+        if (args < 1 || args > 2 || (args == 2 && !to_seconds(w[2], s))) return usage(cmd == "rub" ? "rub PATH [SECONDS (0 to 3600)]" : "touch PATH [SECONDS (0 to 3600)]");
         std::string err;
         engine::GameObject* o = object(w[1], err);
         if (!o) return err;
@@ -160,8 +172,65 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
     if (cmd == "pref") {
         int v = 0;
         if (args != 2 || !to_int(w[2], v)) return usage("pref KEY INTEGER");
+        if (w[1].find('"') != std::string::npos) return "a preference key cannot hold a quote";
+        harness_.runtime().note_pref(w[1], v);
         harness_.world().prefs().set_int(w[1], v);
         harness_.world().prefs().save();
+        return {};
+    }
+    // Raw input, as a recording writes it: fed into the next frame, which only `frames` runs.
+    auto coord = [](const std::string& s, float& out) {
+        double d = 0;
+        std::istringstream in(s);
+        in >> d;
+        if (!in || !in.eof() || !std::isfinite(d) || std::abs(d) > 1e6) return false;
+        out = static_cast<float>(d);
+        return true;
+    };
+    if (cmd == "point") {
+        engine::Vec2 p;
+        if (args != 2 || !coord(w[1], p.x) || !coord(w[2], p.y)) return usage("point X Y");
+        harness_.input().feed_pointer_move(p);
+        return {};
+    }
+    if (cmd == "button") {
+        if (args != 1 || (w[1] != "down" && w[1] != "up")) return usage("button down|up");
+        harness_.input().feed_pointer_button(w[1] == "down");
+        return {};
+    }
+    if (cmd == "finger") {
+        int id = 0;
+        engine::Vec2 p;
+        static const std::pair<const char*, engine::TouchPhase> kPhases[] = {{"began", engine::TouchPhase::Began},
+                                                                             {"moved", engine::TouchPhase::Moved},
+                                                                             {"stationary", engine::TouchPhase::Stationary},
+                                                                             {"ended", engine::TouchPhase::Ended}};
+        const auto* phase = args == 4 ? std::find_if(std::begin(kPhases), std::end(kPhases), [&](auto& k) { return w[2] == k.first; })
+                                      : std::end(kPhases);
+        if (phase == std::end(kPhases) || !to_int(w[1], id) || id < 0 || id >= engine::Input::kMaxTouches || !coord(w[3], p.x) ||
+            !coord(w[4], p.y))
+            return usage("finger ID began|moved|stationary|ended X Y");
+        harness_.input().feed_touch(id, phase->second, p);
+        return {};
+    }
+    if (cmd == "keyboard") {
+        const auto k = args == 2 ? engine::key_from_name(w[1]) : std::nullopt;
+        if (!k || (w[2] != "down" && w[2] != "up")) return usage("keyboard NAME down|up");
+        harness_.input().feed_key(*k, w[2] == "down");
+        return {};
+    }
+    if (cmd == "pause") {
+        if (args != 1 || (w[1] != "on" && w[1] != "off")) return usage("pause on|off");
+        harness_.runtime().pause(w[1] == "on");
+        return {};
+    }
+    if (cmd == "frames") {
+        int n = 0;
+        double dt = engine::Clock::kFixedStep;
+        const bool ok = (args == 1 || args == 2) && to_int(w[1], n) && n >= 0 && n <= kMaxSeconds * 60 &&
+                        (args == 1 || (to_seconds(w[2], dt) && dt > 0 && dt <= 1));
+        if (!ok) return usage("frames N [SECONDS] (N up to an hour of frames, each at most 1 s)");
+        for (int i = 0; i < n && !harness_.runtime().quit_requested(); ++i) harness_.frame(dt);
         return {};
     }
     if (cmd == "screenshot") {
@@ -174,7 +243,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w) {
         if (!harness_.write_dump(w[1])) return "cannot write the dump " + w[1];
         return {};
     }
-    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, send, pref, screenshot, dump)";
+    return "unknown command \"" + cmd + "\" (commands: wait, tap, drag, rub, touch, click, key, send, pref, screenshot, dump; raw input: point, button, finger, keyboard, pause, frames)";
 }
 
 }  // namespace platform

@@ -101,9 +101,11 @@ Analytics& Analytics::install(engine::World& world, const Environment& env) {
 Analytics::Analytics(engine::World& world, MainThread& thread, const Environment& env)
     : world_(world), thread_(thread), env_(env), settings_(AnalyticsSettings::load(env)) {
     queue_ = std::make_unique<EventQueue>(env.data_dir.empty() ? fs::path() : env.data_dir / kAnalyticsQueueFile);
+    // The frame's events reach the file in one commit before the next frame.
+    frame_end_ = world_.on_frame_end([this] { queue_->flush(); });
 }
 
-Analytics::~Analytics() = default;
+Analytics::~Analytics() { world_.remove_frame_end(frame_end_); }
 
 fs::path Analytics::queue_file() const { return queue_->durable() ? queue_->file() : fs::path(); }
 

@@ -97,6 +97,7 @@ private:
     Environment env_;
     AnalyticsSettings settings_;
     std::unique_ptr<EventQueue> queue_;
+    int frame_end_ = 0;
     nlohmann::ordered_json log_ = nlohmann::ordered_json::array();
     std::vector<std::pair<std::string, std::string>> remote_;
     bool initialized_ = false;

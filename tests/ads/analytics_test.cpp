@@ -1,6 +1,7 @@
 // What the analytics wrapper sends for each report, and the SDK's durable queue across runs.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include "ads_world.h"
+#include "engine/store/commit_hook.h"
+#include "sdk/analytics/event_queue.h"
 #include "sdk/sdk.h"
 
 using namespace ads_test;
@@ -148,6 +151,32 @@ TEST(AnalyticsQueue, SurvivesARestartOldestFirst) {
     EXPECT_EQ(rows[6]["name"], "PlayBtnPressed");
 }
 
+// The browser copies its data folder out after each commit: every frame that wrote queued calls is heard,
+// a frame with nothing to write is not, and what was heard is on disk.
+TEST(AnalyticsQueue, EveryCommitOfQueuedCallsIsHeard) {
+    TempDir dir("hook");
+    int commits = 0;
+    engine::set_commit_hook([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { engine::set_commit_hook(nullptr); }
+    } unhook;
+    engine::World w;
+    sdk::install(w, {dir.path, {}});
+    auto& a = w.create_object("ByteBrewAnalytics").add_component<game::ByteBrewAnalytics>();
+    w.step(kFrame);
+    const int after_start = commits;
+    EXPECT_GE(after_start, 1) << "the start-up report was written unheard";
+    w.step(kFrame);
+    EXPECT_EQ(commits, after_start) << "a frame with nothing queued was reported as a commit";
+    a.PlayBtnPress();
+    w.step(kFrame);
+    EXPECT_EQ(commits, after_start + 1);
+
+    std::ostringstream out, err;
+    ASSERT_EQ(sdk::print_analytics_queue(dir.path, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("PlayBtnPressed"), std::string::npos);
+}
+
 TEST(AnalyticsQueue, AFileThatIsNotAQueueIsSetAsideNotOverwritten) {
     TempDir dir("corrupt");
     const fs::path file = dir.path / "analytics.db";
@@ -182,4 +211,77 @@ TEST(AnalyticsSettings, KeysAreNeverLoggedAndAMissingKeyKeepsTheSdkDown) {
     std::ostringstream out, err;
     sdk::print_analytics_queue(dir.path, out, err);
     EXPECT_EQ(out.str().find("GAME-ID-123"), std::string::npos);
+}
+
+namespace {
+
+std::size_t queued_rows(const fs::path& data_dir) {
+    std::vector<std::string> lines;
+    std::string error;
+    EXPECT_TRUE(sdk::read_queue(data_dir / sdk::kAnalyticsQueueFile, lines, error)) << error;
+    return lines.size();
+}
+
+}  // namespace
+
+// A frame's events are on disk when the frame ends, in one commit, without waiting for the run to end.
+TEST(AnalyticsQueue, AFramesEventsReachTheFileBeforeTheNextFrame) {
+    TempDir dir("frame");
+    engine::World w;
+    sdk::install(w, {dir.path, {}});
+    w.step(kFrame);
+    const std::size_t before = queued_rows(dir.path);
+    for (int i = 0; i < 3; ++i) sdk::Analytics::of(w).custom_event("Tap" + std::to_string(i));
+    EXPECT_EQ(queued_rows(dir.path), before);
+    w.step(kFrame);
+    EXPECT_EQ(queued_rows(dir.path), before + 3);
+}
+
+// While another connection holds the file's write lock every commit fails; the events wait in memory and
+// all of them are written once the file takes writes again.
+TEST(AnalyticsQueue, EventsThatCannotBeWrittenWaitForTheNextCommit) {
+    TempDir dir("locked");
+    engine::World w;
+    sdk::install(w, {dir.path, {}});
+    w.step(kFrame);
+    const std::size_t before = queued_rows(dir.path);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / sdk::kAnalyticsQueueFile).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::LogCapture logs;
+    sdk::Analytics::of(w).custom_event("First");
+    w.step(kFrame);
+    sdk::Analytics::of(w).custom_event("Second");
+    w.step(kFrame);
+    EXPECT_EQ(logs.count("analytics events not written yet"), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    w.step(kFrame);
+    EXPECT_EQ(queued_rows(dir.path), before + 2);
+}
+
+// A damaged queue goes aside together with its write-ahead log, where the latest events live; a stale log
+// left beside the fresh queue would be played into it.
+TEST(AnalyticsQueue, ABrokenQueueIsSetAsideWithItsLog) {
+    TempDir dir("wal");
+    const fs::path file = dir.path / sdk::kAnalyticsQueueFile;
+    std::ofstream(file) << "not a database";
+    std::ofstream(file.string() + "-wal") << "the log of that file";
+    {
+        engine::World w;
+        sdk::install(w, {dir.path, {}});
+        sdk::Analytics::of(w).custom_event("PlayBtnPressed");
+        w.step(kFrame);
+    }
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(text(file.string() + ".bad-1"), "not a database");
+    EXPECT_EQ(text(file.string() + ".bad-1-wal"), "the log of that file");
+    std::ostringstream out, err;
+    EXPECT_EQ(sdk::print_analytics_queue(dir.path, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("PlayBtnPressed"), std::string::npos);
 }

@@ -52,7 +52,8 @@ TEST(Rewarded, RewardWithinOneSecondIsHandledOnce) {
     EXPECT_EQ(o.fail, 0);
 }
 
-TEST(Rewarded, ClosingWithoutTheRewardRunsNeitherCallback) {
+// Closed before the reward, the ad counts as failed, so the caller can offer it again.
+TEST(Rewarded, ClosingWithoutTheRewardRunsTheFailCallbackOnce) {
     AdsWorld a;
     a.fill(kReward);
     Outcome o;
@@ -61,7 +62,9 @@ TEST(Rewarded, ClosingWithoutTheRewardRunsNeitherCallback) {
     const int loads = a.net->load_requests(kReward);
     a.net->close();
     a.frame();
-    EXPECT_EQ(o.success + o.fail, 0);
+    a.run(2);
+    EXPECT_EQ(o.success, 0);
+    EXPECT_EQ(o.fail, 1);
     EXPECT_EQ(a.net->load_requests(kReward), loads + 1);  // the next one is fetched
 }
 

@@ -58,8 +58,9 @@ TEST(TestNetwork, RewardedAdGrantsAfterFiveSecondsAndNotWhenClosedEarlier) {
     struct Row {
         double close_at;
         int successes;
+        int failures;  // closed before the reward: a failed attempt, so the offer can come back
     };
-    for (const Row r : {Row{3.0, 0}, Row{5.2, 1}}) {
+    for (const Row r : {Row{3.0, 0, 1}, Row{5.2, 1, 0}}) {
         SCOPED_TRACE(r.close_at);
         TestNetworkWorld t;
         ASSERT_NE(t.net, nullptr);
@@ -74,7 +75,7 @@ TEST(TestNetwork, RewardedAdGrantsAfterFiveSecondsAndNotWhenClosedEarlier) {
         EXPECT_EQ(t.net->showing(), "");
         EXPECT_EQ(t.world.find("[sdk] Test ad"), nullptr);
         EXPECT_EQ(success, r.successes);
-        EXPECT_EQ(fail, 0);
+        EXPECT_EQ(fail, r.failures);
     }
 }
 

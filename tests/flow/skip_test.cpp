@@ -99,7 +99,9 @@ TEST(Skip, NoAdAvailableResetsCountdownAndKeepsButton) {
     EXPECT_NEAR(f.flow().skip_offer_timer(), 60, 1e-3);
 }
 
-TEST(Skip, AdClosedWithoutRewardFreezesTheOfferForTheLevel) {
+// An ad closed before its reward is a failed attempt: the countdown starts again and the visible Skip
+// button opens the offer, instead of doing nothing for the rest of the level.
+TEST(Skip, AdClosedWithoutRewardBringsTheOfferBack) {
     SkipWorld f;
     f.fill(ads_test::kReward);
     f.start_level(0);
@@ -107,12 +109,16 @@ TEST(Skip, AdClosedWithoutRewardFreezesTheOfferForTheLevel) {
     f.button("Popup/Yes").click();
     f.frame();
     f.net->close();
-    f.run(130);
-    EXPECT_TRUE(f.flow().skip_reward_in_progress());
-    EXPECT_FALSE(f.popup());
+    f.frame();
+    EXPECT_FALSE(f.flow().skip_reward_in_progress());
+    EXPECT_TRUE(f.active("Skip"));
+    EXPECT_NEAR(f.flow().skip_offer_timer(), 60, 0.1);
     f.button("Skip").click();
-    EXPECT_FALSE(f.popup()) << "the visible button opens nothing now";
+    EXPECT_TRUE(f.popup());
     EXPECT_EQ(f.pref("LevelS1"), 0);
+    f.button("Popup/No").click();
+    f.run(61);
+    EXPECT_TRUE(f.popup()) << "the countdown opens it again";
 }
 
 TEST(Skip, NoOfferWhenTheNextLevelIsOpen) {

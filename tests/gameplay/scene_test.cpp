@@ -1,6 +1,6 @@
 // The gameplay scene file itself, played through its own buttons: the level arrays share the level index,
-// the stand-in levels end the way every level ends, the skip offer and the reward panel work over the
-// levels and the settings panel, and the screens draw what they show.
+// each tile opens its own level, the skip offer and the reward panel work over the levels and the settings
+// panel, and the screens draw what they show.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flow/counter.h"
-#include "game/levels/PlaceholderLevel.h"
 #include "game/levels/phonescene.h"
 #include "gameplay_world.h"
 #include "platform/sdl/asset_loaders.h"
@@ -22,18 +21,16 @@ namespace {
 
 using namespace gameplay_test;
 
-// The Overview's device order, with each stand-in's skip identifier (the phone is the real level).
+// The devices in the selection screen's order, with their tiles' icons.
 struct Level {
     const char* panel;
     const char* icon;
-    const char* skip;
 };
 const std::vector<Level> kLevels = {
-    {"Phone", "ui/icon_phone", "Phone"},          {"Laptop", "ui/icon_laptop", "Laptop"},
-    {"Television", "ui/icon_tv", "TV"},           {"Watch", "ui/icon_watch", "Watch"},
-    {"DslrCamera", "ui/icon_dslr", "DslrCamera"}, {"DroneCamera", "ui/icon_drone", ""},
-    {"GameConsole", "ui/icon_console", "GameConsole"}, {"Headphones", "ui/icon_headphones", "Headphone"},
-    {"Calculator", "ui/icon_calculator", "Calculator"}, {"Oven", "ui/icon_oven", "Oven"},
+    {"Phone", "ui/icon_phone"},           {"Laptop", "ui/icon_laptop"},       {"Television", "ui/icon_tv"},
+    {"Watch", "ui/icon_watch"},           {"DslrCamera", "ui/icon_dslr"},     {"DroneCamera", "ui/icon_drone"},
+    {"GameConsole", "ui/icon_console"},   {"Headphones", "ui/icon_headphones"}, {"Calculator", "ui/icon_calculator"},
+    {"Oven", "ui/icon_oven"},
 };
 const int kCount = static_cast<int>(kLevels.size());
 
@@ -83,10 +80,6 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
         EXPECT_EQ(icon->sprite()->asset_name(), kLevels[i].icon);
         EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].panel);
         EXPECT_FALSE(f.Levels1[i]->active_self());
-        // A level not built yet stands in with its skip identifier; a built one has no stand-in left.
-        if (auto* stand_in = f.Levels1[i]->get_component<game::PlaceholderLevel>()) {
-            EXPECT_EQ(stand_in->skipIdentifier, kLevels[i].skip);
-        }
         if (i == 0) {
             EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
         }
@@ -115,7 +108,8 @@ TEST(GameplayScene, StagePanelsAreRealObjectsInsideTheirLevels) {
     EXPECT_EQ(c->panels[6].get(), f.Levels1[0].get());
 }
 
-TEST(GameplayScene, EachTileStartsItsOwnLevelAndEveryStandInEndsLikeARealLevel) {
+// Each level plays to its end in its own walkthrough (tests/levels); here each tile opens its own panel.
+TEST(GameplayScene, EachTileStartsItsOwnLevel) {
     for (int i = 1; i < kCount; ++i) {
         SCOPED_TRACE(kLevels[i].panel);
         Game g;
@@ -125,22 +119,9 @@ TEST(GameplayScene, EachTileStartsItsOwnLevelAndEveryStandInEndsLikeARealLevel) 
         EXPECT_EQ(game::changescene::LevelSelectedValue, i);
         for (int j = 0; j < kCount; ++j) EXPECT_EQ(f.Levels1[j]->active_self(), j == i) << j;
         EXPECT_EQ(g.progressions("Level_" + std::to_string(i + 1), "Started"), 1);
-        // The skip offer runs while the successor is locked; the drone registers no context.
+        // The skip offer runs while the successor is locked.
         const bool last = i == kCount - 1;
         EXPECT_EQ(f.skip_flow_active(), !last);
-        // A built level plays to its end in its own walkthrough; a stand-in ends at its Repair button.
-        if (!f.Levels1[i]->get_component<game::PlaceholderLevel>()) continue;
-        EXPECT_EQ(f.current_skip_identifier(), kLevels[i].skip);
-
-        const std::string panel = "Levels/" + std::string(kLevels[i].panel);
-        ASSERT_TRUE(g.harness.click(g.get(panel + "/UI/Repair")));
-        g.harness.frames(2);
-        EXPECT_TRUE(f.Levelcomplete->active_in_hierarchy());
-        EXPECT_FALSE(f.skip_flow_active());
-        EXPECT_FALSE(g.active("Hud/SkipButton"));
-        EXPECT_TRUE(g.get(panel + "/Effects/Complete").get_component<engine::ParticleSystem>()->is_alive());
-        EXPECT_EQ(g.pref("LevelS" + std::to_string(i + 1)), 1);
-        EXPECT_EQ(g.progressions("Level" + std::to_string(i + 1), "Completed"), 1);
     }
 }
 

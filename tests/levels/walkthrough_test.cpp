@@ -28,11 +28,15 @@ struct LevelRun {
 // One row per finished level.
 const LevelRun kLevels[] = {
     {"phone", 1},
+    {"laptop", 2},
     {"television", 3},
     {"watch", 4},
+    {"dslr", 5},
     {"drone", 6},
     {"console", 7},
     {"headphones", 8},
+    {"calculator", 9},
+    {"oven", 10},
 };
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {

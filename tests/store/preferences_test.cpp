@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/store/commit_hook.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -51,6 +52,12 @@ std::vector<fs::path> set_aside_files(const fs::path& dir) {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+    return out;
+}
+
+fs::path with_suffix_for_test(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
     return out;
 }
 
@@ -194,6 +201,37 @@ TEST_F(PreferencesFile, FailedSaveKeepsPendingWrites) {
     EXPECT_TRUE(prefs->save());
     prefs.reset();
     EXPECT_EQ(Preferences::open(file)->all(), (Map{{"a", 2}, {"b", 3}}));
+}
+
+// The browser copies its data folder out after each commit: it hears of every save that reached the file,
+// and of nothing else.
+TEST_F(PreferencesFile, CommitHookHearsOnlySavesThatReachedTheFile) {
+    int commits = 0;
+    engine::set_commit_hook([&] { ++commits; });
+    struct Unhook {
+        ~Unhook() { engine::set_commit_hook(nullptr); }
+    } unhook;
+
+    auto prefs = Preferences::open(file);
+    EXPECT_TRUE(prefs->save());
+    EXPECT_EQ(commits, 0) << "nothing was pending";
+    prefs->set_int("a", 1);
+    ASSERT_TRUE(prefs->save());
+    EXPECT_EQ(commits, 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->set_int("a", 2);
+    {
+        LogCapture log;
+        EXPECT_FALSE(prefs->save());
+    }
+    EXPECT_EQ(commits, 1) << "a failed save was reported as committed";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(prefs->save());
+    EXPECT_EQ(commits, 2);
 }
 
 // A child saves in a tight loop (every other save a delete_all followed by sets) and is killed at a
@@ -347,3 +385,161 @@ TEST(Preferences, DefaultDataDirFollowsXdg) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `check` in a child process, as an ordinary user when the tests run as root (root reads any file
+// and writes into any folder). `check` returns what went wrong, or an empty string.
+std::string in_child_as_user(const std::function<std::string()>& check) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string result;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) result = "cannot drop root";
+        if (result.empty()) result = check();
+        if (result.empty()) result = "ok";
+        const ssize_t n = write(fds[1], result.data(), result.size());
+        _exit(n == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) return "the child died: " + out;
+    return out == "ok" ? std::string() : out;
+}
+
+// A store that holds progress, as the game leaves it on disk.
+void make_progress(const fs::path& file) {
+    auto prefs = Preferences::open(file);
+    prefs->set_int("LevelS1", 1);
+    prefs->set_int("CompleteLevels", 1);
+    ASSERT_TRUE(prefs->save());
+}
+
+std::string expect_left_alone(const fs::path& file, const std::string& cause, const Map& readable) {
+    const fs::path dir = file.parent_path();
+    const std::string before = read_bytes(file);
+    LogCapture log;
+    auto prefs = Preferences::open(file);
+    std::string wrong;
+    if (prefs->can_save()) wrong += "the store says it can save; ";
+    if (prefs->problem().find(file.string()) == std::string::npos || prefs->problem().find(cause) == std::string::npos)
+        wrong += "the problem \"" + prefs->problem() + "\" does not name the file and \"" + cause + "\"; ";
+    if (!log.contains(file.string())) wrong += "no error names the file; ";
+    if (prefs->all() != readable) wrong += "the values read are not the ones expected; ";
+    prefs->set_int("LevelS2", 1);
+    if (prefs->save()) wrong += "save() reported success; ";
+    prefs.reset();
+    std::error_code ec;
+    if (!set_aside_files(dir).empty()) wrong += "the file was set aside; ";
+    if (read_bytes(file) != before) wrong += "the file changed; ";
+    return wrong;
+}
+
+}  // namespace
+
+// A store that cannot be opened for now is not a broken one: it stays where it is, untouched, the session
+// runs without saving, and once the condition passes the progress is all there.
+TEST_F(PreferencesFile, AStoreOutOfReachForNowIsLeftUntouched) {
+    make_progress(file);
+    const Map progress{{"CompleteLevels", 1}, {"LevelS1", 1}};
+
+    // Behind a link to a drive that is not mounted.
+    {
+        const fs::path drive = root / "drive";
+        fs::create_directories(drive);
+        fs::rename(file, drive / "prefs.db");
+        const fs::path linked = root / "linked" / "prefs.db";
+        fs::create_directories(linked.parent_path());
+        fs::create_symlink(root / "unmounted" / "prefs.db", linked);
+        EXPECT_EQ(expect_left_alone(linked, "No such file or directory", {}), "");
+        EXPECT_TRUE(fs::is_symlink(linked));
+        fs::remove(linked);
+        fs::create_symlink(drive / "prefs.db", linked);  // the drive is back
+        EXPECT_EQ(Preferences::open(linked)->all(), progress);
+        fs::rename(drive / "prefs.db", file);
+    }
+
+    // A permission taken away.
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(root / "nested", fs::perms::all);
+    fs::permissions(file, fs::perms::none);
+    EXPECT_EQ(in_child_as_user([&] { return expect_left_alone(file, "Permission denied", {}); }), "");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Preferences::open(file)->all(), progress);
+}
+
+// Killed mid-session, the game leaves its last commits in the write-ahead log; in a folder that has since
+// become read-only they cannot be brought in, and the store is still not broken.
+TEST_F(PreferencesFile, AHotJournalInAReadOnlyFolderIsLeftUntouched) {
+    fs::create_directories(dir);
+    for (const fs::path& p : {root, root / "nested", dir}) fs::permissions(p, fs::perms::all);
+    const fs::path own = dir / "own";  // made by the child, so that it may take its own write access away
+    const fs::path store = own / "prefs.db";
+    const std::string made = in_child_as_user([&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            auto prefs = Preferences::open(store);
+            prefs->set_int("LevelS1", 1);
+            prefs->save();
+            _exit(prefs->can_save() ? 0 : 1);  // no close: the log stays hot
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string("the store could not be made");
+        std::error_code ec;
+        if (!fs::exists(with_suffix_for_test(store, "-wal"), ec)) return std::string("no write-ahead log was left");
+        fs::remove(with_suffix_for_test(store, "-shm"), ec);
+        fs::permissions(own, fs::perms::owner_read | fs::perms::owner_exec, ec);
+        if (ec) return "cannot make the folder read-only: " + ec.message();
+        return expect_left_alone(store, store.string(), {});
+    });
+    EXPECT_EQ(made, "");
+    fs::permissions(own, fs::perms::all);
+    EXPECT_TRUE(fs::exists(with_suffix_for_test(store, "-wal")));
+    EXPECT_EQ(Preferences::open(store)->all(), (Map{{"LevelS1", 1}}));
+}
+
+// A second copy of the game started while the first runs waits for the store briefly, then plays with
+// the progress the first one saved, writing nothing.
+TEST_F(PreferencesFile, ASecondCopyWaitsThenReadsWithoutWriting) {
+    auto first = Preferences::open(file);
+    first->set_int("LevelS1", 1);
+    ASSERT_TRUE(first->save());
+
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    auto second = Preferences::open(file);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(second->can_save());
+    EXPECT_NE(second->problem().find("another running copy"), std::string::npos) << second->problem();
+    EXPECT_TRUE(log.contains(file.string()));
+    EXPECT_EQ(second->all(), (Map{{"LevelS1", 1}}));
+    second->set_int("LevelS1", 0);
+    EXPECT_FALSE(second->save());
+    second.reset();
+
+    first->set_int("LevelS2", 1);
+    EXPECT_TRUE(first->save());
+    first.reset();
+    EXPECT_EQ(Preferences::open(file)->all(), (Map{{"LevelS1", 1}, {"LevelS2", 1}}));
+
+    // A first copy that closes within the wait hands the store over.
+    first = Preferences::open(file);
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first.reset();
+    });
+    second = Preferences::open(file);
+    closer.join();
+    EXPECT_TRUE(second->can_save());
+    EXPECT_TRUE(second->problem().empty());
+}

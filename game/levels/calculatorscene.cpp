@@ -1,0 +1,458 @@
+#include "game/levels/calculatorscene.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "game/flow/counter.h"
+#include "game/levels/StepChain.h"
+#include "game/levels/levelkit.h"
+#include "game/mask/MaskDispatch.h"
+#include "game/tools/Itemdrag.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr std::string_view kWho = "calculatorscene";
+constexpr std::string_view kSkipIdentifier = "Calculator";
+constexpr std::string_view kCompleteOp = "Levelcompleetactive";
+
+enum Tool : int { kScrewdriver = 0, kSecondScrewdriver = 1, kCleaningTool = 2 };
+enum Item : int {
+    kLid = 0,
+    kCover = 1,
+    kOldCell = 2,
+    kOtherOldCell = 3,
+    kTray = 4,
+    kCellHolder = 5,
+    kNewCell = 6,
+    kOtherNewCell = 7,
+    kScrewHolder = 8,
+    kCompartment = 9
+};
+
+constexpr Vec2 kToolRest{-3.71f, 0.2f};
+constexpr float kMoveTime = 1.0f;
+constexpr float kCleanHintTime = 3.0f;
+constexpr int kCleanHint = 27;
+
+// Masks 0-3 of this stage are counts 5-8: the four of the stage before came first.
+constexpr int kFirstMaskCount = 5;
+constexpr int kLastMaskCount = 8;
+constexpr int kMasksDoneEffect = 2;
+constexpr Vec2 kCleaningToolGone{22.58f, -2.66f};
+
+constexpr int kTurnHint = 14;  // hints 14-17 mark the four screw places
+constexpr float kCheckAfterTurn = 3.0f;
+constexpr float kSoundAgainAfter = 1.5f;
+constexpr float kCheckAfterPlace = 1.0f;
+constexpr float kJumpTime = 0.5f;
+constexpr int kJumps = 1;
+constexpr float kSettlePower = 2.0f;
+constexpr Vec3 kSettledScale{1, 1, 1};
+
+constexpr Vec2 kScrewGone{-0.2f, -8.15f};
+constexpr float kScrewFallTime = 2.0f;
+constexpr Vec2 kScrewdriverGone{-19.93f, -0.39f};
+constexpr int kCoverHint = 18;
+
+constexpr Vec2 kCoverPlace{-3.11f, 0.1f};
+constexpr Vec2 kTrayIn{4.23f, -0.64f};
+constexpr int kTrayHint = 19;
+
+constexpr float kCellTurn = -90;
+constexpr float kCellTurnTime = 0.5f;
+constexpr Vec2 kTrayGone{24.85f, -1.08f};
+constexpr int kNewCellsHint = 20;
+constexpr Vec2 kCellHolderGone{24.9f, -1.01f};
+constexpr float kCellHolderGoneTime = 0.5f;
+constexpr int kLidHint = 21;
+
+constexpr Vec2 kLidLands{0.09f, 0.17f};
+constexpr int kLidOrder = 32;
+constexpr Vec2 kScrewHolderIn{5.37f, -0.59f};
+constexpr int kClosingScrewsHint = 22;
+constexpr int kClosingScrewOrder = 33;
+constexpr Vec2 kScrewHolderGone{24.9f, -1.04f};
+constexpr Vec2 kSecondScrewdriverIn{-3.34f, -0.26f};
+constexpr int kSecondScrewdriverOrder = 10;
+constexpr int kTighteningOrder = 34;
+constexpr Vec2 kSecondScrewdriverGone{-19.69f, -0.61f};
+constexpr int kFinalEffect = 1;
+constexpr float kCompleteDelay = 1.0f;
+
+// The two old cells, by the count their drop reaches.
+struct OldCell {
+    int count;
+    Vec2 lands;
+};
+constexpr std::array<OldCell, 2> kOldCells{{{5, {4.23f, -0.13f}}, {6, {4.28f, -0.83f}}}};
+
+// The new cells: each has its own place, fitted in either order.
+struct NewCell {
+    std::string_view tag;
+    Vec2 lands;
+};
+constexpr std::array<NewCell, 2> kNewCells{{{"cells", {0.54f, 0.1f}}, {"cells1", {-0.34f, 0.08f}}}};
+constexpr int kFirstNewCellCount = 7;
+constexpr int kNewCellsInCount = 8;
+
+// The closing screws placed, by count (9 .. 12).
+struct Placement {
+    int count;
+    int hint_off, hint_on;  // -1: none
+    Vec2 lands;
+    int next;  // closing screw whose collider comes on; -1 after the last
+};
+constexpr std::array<Placement, 4> kPlacements{{
+    {9, 22, 23, {-0.722f, 1.574f}, 1},
+    {10, 23, 24, {0.927f, 1.577f}, 2},
+    {11, 24, 25, {-0.685f, -1.249f}, 3},
+    {12, 25, -1, {0.93f, -1.249f}, -1},
+}};
+
+}  // namespace
+
+// A screw turn, by count: the hint it ends, where the screwdriver lands, and whether the sound comes again.
+struct calculatorscene::Turn {
+    int count;
+    int hint_off;
+    Vec2 lands;
+    float power;
+    bool again;
+};
+
+namespace {
+constexpr std::array<calculatorscene::Turn, 4> kUnscrews{{
+    {1, 14, {-0.703f, 3.073f}, 1, true},
+    {2, 15, {0.97f, 3.07f}, 1, true},
+    {3, 16, {-0.66f, 0.243f}, 1, false},
+    {4, 17, {0.963f, 0.246f}, 1, true},
+}};
+constexpr std::array<calculatorscene::Turn, 4> kTightens{{
+    {13, 14, {-0.732f, 3.193f}, 2, true},
+    {14, 15, {0.92f, 3.188f}, 2, true},
+    {15, 16, {-0.699f, 0.381f}, 2, true},
+    {16, 17, {0.92f, 0.37f}, 2, true},
+}};
+constexpr int kFirstTightenCount = 13;
+constexpr int kLastTightenCount = 16;
+
+template <class Row, std::size_t N>
+const Row* row_for(const std::array<Row, N>& table, int count) {
+    for (const Row& r : table)
+        if (r.count == count) return &r;
+    return nullptr;
+}
+}  // namespace
+
+void calculatorscene::reflect(engine::Reflector& r) {
+    r.field("tools", tools);
+    r.field("nuts", nuts);
+    r.field("items", items);
+    r.field("closenuts", closenuts);
+    r.field("Masks", Masks);
+    r.field("colliders", colliders);
+    r.field("activity", activity);
+    r.op("CheckMaskColliders", [this] { CheckMaskColliders(); });
+    r.op("CheckToolRotation", [this] { CheckToolRotation(); });
+    r.op("soundplay", [this] { soundplay(); });
+    r.op("cleanindicationtextoff", [this] { cleanindicationtextoff(); });
+    r.op("Levelcompleetactive", [this] { Levelcompleetactive(); });
+}
+
+engine::GameObject* calculatorscene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
+                                        int slot) const {
+    return level::slot(field, slot, *this, name);
+}
+
+void calculatorscene::sparkle() const {
+    if (auto* p = activity.get())
+        p->play();
+    else
+        engine::Log::error("calculatorscene on " + object().path() + ": no activity effect");
+}
+
+void calculatorscene::start() {
+    instance = ref_as<calculatorscene>();
+    MaskDispatch::set_hook(MaskDispatch::Row::CalculatorStage3, *this, "CheckMaskColliders");
+    StepChain(*this)
+        .move(at(tools, "tools", kCleaningTool), kToolRest, kMoveTime)
+        .act([this] {
+            level::set_active(at(colliders, "colliders", 0), true);
+            invoke("cleanindicationtextoff", kCleanHintTime);
+        })
+        .run();
+}
+
+void calculatorscene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
+
+void calculatorscene::on_disable() { level::unregister_skip(*this, kCompleteOp); }
+
+void calculatorscene::cleanindicationtextoff() { level::hint(kCleanHint, false); }
+
+void calculatorscene::soundplay() { level::sound("calculatorscrewopen"); }
+
+void calculatorscene::Levelcompleetactive() { level::complete_level(*this); }
+
+// ---- masks ----
+
+void calculatorscene::CheckMaskColliders() {
+    const int n = level::count(&counter::maskcount, kWho);
+    if (n < kFirstMaskCount || n > kLastMaskCount) return;
+    const int done = n - kFirstMaskCount;
+    if (n < kLastMaskCount) {
+        level::set_mask(at(Masks, "Masks", done), false);
+        level::set_mask(at(Masks, "Masks", done + 1), true);
+        level::set_active(at(colliders, "colliders", done), false);
+        level::set_active(at(colliders, "colliders", done + 1), true);
+        return;
+    }
+    level::set_active(at(colliders, "colliders", done), false);
+    level::effect(kMasksDoneEffect);
+    level::sound("confetti");
+    level::set_mask(at(Masks, "Masks", done), false);
+    engine::GameObject* cleaner = at(tools, "tools", kCleaningTool);
+    StepChain(*this)
+        .move(cleaner, kCleaningToolGone, kMoveTime)
+        .act([cleaner = level::keep(cleaner)] { level::set_active(cleaner.get(), false); })
+        .move(at(tools, "tools", kScrewdriver), kToolRest, kMoveTime)
+        .act([] { level::hint(kTurnHint, true); })
+        .run();
+}
+
+// ---- drops ----
+
+void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
+    static constexpr std::array<level::Drop<calculatorscene>, 8> kDrops{{
+        {"tool1", "nut1", &calculatorscene::unscrew, false},
+        {"cap", "capplace", &calculatorscene::cover_off, false},
+        {"cells", "tray", &calculatorscene::old_cell_out, false},
+        {"cells", "cellrepair", &calculatorscene::new_cell_in, false},
+        {"cells1", "cellrepair", &calculatorscene::new_cell_in, false},
+        {"cap", "cellrepair", &calculatorscene::lid_on, false},
+        {"closenuts", "cellrepair", &calculatorscene::closing_screw_in, false},
+        {"tool2", "cellrepair", &calculatorscene::tighten, false},
+    }};
+    engine::GameObject& tool = other.object();
+    for (const auto& d : kDrops) {
+        if (!tool.compare_tag(d.tool) || !object().compare_tag(d.target)) continue;
+        engine::Log::info("in");
+        if (level::consume_as<Itemdrag>(tool)) (this->*d.step)(tool);
+        return;
+    }
+}
+
+void calculatorscene::turn(engine::GameObject& tool, engine::GameObject* screw, const Turn& t) {
+    level::hint(t.hint_off, false);
+    world().tweens().jump_local(tool, {t.lands.x, t.lands.y, 0}, t.power, kJumps, kJumpTime);
+    level::sound("calculatorscrewopen");
+    level::set_animator(&tool, true);
+    level::set_animator(screw, true);
+    invoke("CheckToolRotation", kCheckAfterTurn);
+    if (t.again) invoke("soundplay", kSoundAgainAfter);
+}
+
+void calculatorscene::unscrew(engine::GameObject& tool) {
+    const int count = level::advance(&counter::nutscount, kWho);
+    if (const Turn* t = row_for(kUnscrews, count)) turn(tool, &object(), *t);
+}
+
+void calculatorscene::tighten(engine::GameObject& tool) {
+    level::set_sorting_order(&tool, kTighteningOrder);
+    const int count = level::advance(&counter::nutscount, kWho);
+    if (const Turn* t = row_for(kTightens, count))
+        turn(tool, at(closenuts, "closenuts", count - kFirstTightenCount), *t);
+}
+
+void calculatorscene::CheckToolRotation() {
+    level::stop_sound("calculatorscrewopen");
+    level::sound("stars");
+    const int count = level::count(&counter::nutscount, kWho);
+    if (row_for(kUnscrews, count))
+        unscrewed(count);
+    else if (count == kNewCellsInCount)
+        lid_ready();
+    else if (row_for(kTightens, count))
+        tightened(count);
+}
+
+void calculatorscene::unscrewed(int count) {
+    const bool last = count == static_cast<int>(kUnscrews.size());
+    engine::GameObject* driver = at(tools, "tools", kScrewdriver);
+    engine::GameObject* screw = at(nuts, "nuts", count - 1);
+    level::set_animator(driver, false);
+    level::set_animator(screw, false);
+    StepChain(*this).move(screw, kScrewGone, kScrewFallTime).run();
+    StepChain(*this).move(driver, last ? kScrewdriverGone : kToolRest, kMoveTime).run();
+    level::set_box_collider(driver, !last);
+    if (last) {
+        level::set_box_collider(at(items, "items", kLid), true);
+        level::set_box_collider(at(items, "items", kCover), true);
+    } else {
+        level::set_box_collider(at(nuts, "nuts", count), true);
+    }
+    sparkle();
+    level::hint(last ? kCoverHint : kTurnHint + count, true);
+}
+
+void calculatorscene::tightened(int count) {
+    const int k = count - kFirstTightenCount;
+    engine::GameObject* driver = at(tools, "tools", kSecondScrewdriver);
+    level::set_animator(driver, false);
+    level::set_animator(at(closenuts, "closenuts", k), false);
+    if (count < kLastTightenCount) {
+        StepChain(*this).move(driver, kToolRest, kMoveTime).run();
+        level::set_box_collider(driver, true);
+        sparkle();
+        level::hint(count + 1, false);
+        level::hint(count + 2, true);
+        return;
+    }
+    StepChain(*this)
+        .move(driver, kSecondScrewdriverGone, kMoveTime)
+        .act([this, k, driver = level::keep(driver)] {
+            level::set_box_collider(driver.get(), true);
+            sparkle();
+            level::hint(kTurnHint + k, false);
+            level::effect(kFinalEffect);
+            invoke("Levelcompleetactive", kCompleteDelay);
+        })
+        .run();
+}
+
+void calculatorscene::cover_off(engine::GameObject& cover) {
+    level::sound("calculatorcellboxopen");
+    level::hint(kCoverHint, false);
+    StepChain(*this)
+        .jump(&cover, kCoverPlace, kSettlePower, kJumps, kJumpTime)
+        .act([this] {
+            level::set_box_collider(at(items, "items", kOldCell), true);
+            level::set_box_collider(at(items, "items", kOtherOldCell), true);
+            StepChain(*this).move(at(items, "items", kTray), kTrayIn, kMoveTime).run();
+            sparkle();
+            level::hint(kTrayHint, true);
+        })
+        .run();
+}
+
+void calculatorscene::old_cell_out(engine::GameObject& cell) {
+    level::sound("calculatorcellout");
+    const int count = level::advance(&counter::nutscount, kWho);
+    const OldCell* row = row_for(kOldCells, count);
+    if (!row) return;
+    const bool last = count == kOldCells.back().count;
+    if (last) level::hint(kTrayHint, false);
+    StepChain chain(*this);
+    chain.jump(&cell, row->lands, kSettlePower, kJumps, kJumpTime).alongside().rotate(&cell, kCellTurn, kCellTurnTime);
+    if (!last) {
+        chain.run();
+        sparkle();
+        level::sound("stars");
+        return;
+    }
+    chain
+        .act([this] {
+            for (int s : {kOldCell, kOtherOldCell})
+                if (engine::GameObject* c = at(items, "items", s)) level::reparent(*c, object());
+        })
+        .move(at(items, "items", kTray), kTrayGone, kMoveTime)
+        .move(at(items, "items", kCellHolder), kTrayIn, kMoveTime)
+        .act([this] {
+            for (int s : {kNewCell, kOtherNewCell})
+                if (engine::GameObject* c = at(items, "items", s)) level::detach(*c);
+            sparkle();
+            level::sound("stars");
+            level::set_box_collider(at(items, "items", kCompartment), true);
+            level::hint(kNewCellsHint, true);
+        })
+        .run();
+}
+
+void calculatorscene::settle(engine::GameObject& o, Vec2 to) {
+    world().tweens().jump_local(o, {to.x, to.y, 0}, kSettlePower, kJumps, kJumpTime);
+    world().tweens().scale(o, kSettledScale, kJumpTime);
+}
+
+void calculatorscene::new_cell_in(engine::GameObject& cell) {
+    level::sound("calculatorcellfixing");
+    const int count = level::advance(&counter::nutscount, kWho);
+    if (count < kFirstNewCellCount || count > kNewCellsInCount) return;
+    for (const NewCell& c : kNewCells)
+        if (cell.compare_tag(c.tag)) settle(cell, c.lands);
+    sparkle();
+    invoke("CheckToolRotation", kCheckAfterPlace);
+}
+
+void calculatorscene::lid_ready() {
+    level::hint(kNewCellsHint, false);
+    StepChain(*this).move(at(items, "items", kCellHolder), kCellHolderGone, kCellHolderGoneTime).run();
+    // After the lid is on, this runs a second time with the lid's collider already taken off.
+    if (engine::GameObject* lid = at(items, "items", kLid))
+        if (auto* c = lid->get_component<engine::BoxCollider2D>()) c->set_enabled(true);
+    sparkle();
+    level::hint(kLidHint, true);
+}
+
+void calculatorscene::lid_on(engine::GameObject& lid) {
+    level::sound("calculatorcellboxopen");
+    level::set_sprite_renderer(level::hint_object(kLidHint), false);
+    world().tweens().jump_local(lid, {kLidLands.x, kLidLands.y, 0}, kSettlePower, kJumps, kJumpTime);
+    level::set_sorting_order(&lid, kLidOrder);
+    StepChain(*this)
+        .move(at(items, "items", kScrewHolder), kScrewHolderIn, kMoveTime)
+        .act([this] {
+            engine::GameObject* fixed = at(items, "items", kLid);
+            level::set_box_collider(fixed, false);
+            if (fixed)
+                for (Itemdrag* d : fixed->get_components<Itemdrag>()) d->set_enabled(false);
+            level::remove_component<Itemdrag>(fixed);
+            level::remove_component<engine::BoxCollider2D>(fixed);
+            for (const auto& s : closenuts)
+                if (engine::GameObject* screw = s.get()) level::detach(*screw);
+            sparkle();
+            level::sound("confetti");
+            level::hint(kClosingScrewsHint, true);
+        })
+        .run();
+    invoke("CheckToolRotation", kCheckAfterPlace);
+}
+
+void calculatorscene::closing_screw_in(engine::GameObject& screw) {
+    level::sound("screwplace");
+    level::set_sorting_order(&screw, kClosingScrewOrder);
+    const int count = level::advance(&counter::nutscount, kWho);
+    const Placement* p = row_for(kPlacements, count);
+    if (!p) return;
+    level::hint(p->hint_off, false);
+    if (p->hint_on >= 0) level::hint(p->hint_on, true);
+    settle(screw, p->lands);
+    if (p->next >= 0) {
+        level::set_box_collider(at(closenuts, "closenuts", p->next), true);
+        sparkle();
+        invoke("CheckToolRotation", kCheckAfterPlace);
+        return;
+    }
+    engine::GameObject* driver = at(tools, "tools", kSecondScrewdriver);
+    StepChain(*this)
+        .move(at(items, "items", kScrewHolder), kScrewHolderGone, kMoveTime)
+        .move(driver, kSecondScrewdriverIn, kMoveTime)
+        .act([this, driver = level::keep(driver)] {
+            level::set_box_collider(driver.get(), true);
+            level::set_sorting_order(driver.get(), kSecondScrewdriverOrder);
+            sparkle();
+            level::hint(kTurnHint, true);
+            invoke("CheckToolRotation", kCheckAfterPlace);
+        })
+        .run();
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+// Flags and scripts a careless or hostile caller gives: each is an error with a message and a non-zero
+// exit, never a silent success or a run that cannot be stopped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "reliability_util.h"
+
+namespace {
+
+using namespace reliability_test;
+
+struct BadCall {
+    const char* name;
+    std::vector<std::string> args;  // "DIR" is replaced by the scratch folder
+    std::string script;             // written to DIR/script.txt when not empty
+    int status;
+    std::string message;
+};
+
+void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
+
+class BadCalls : public ::testing::TestWithParam<BadCall> {};
+
+TEST_P(BadCalls, EndWithAMessageAndANonZeroExit) {
+    TempDir dir;
+    dir.write("a-file", "x");
+    if (!GetParam().script.empty()) dir.write("script.txt", GetParam().script);
+    std::vector<std::string> args{"--headless"};
+    for (std::string a : GetParam().args) {
+        if (auto at = a.find("DIR"); at != std::string::npos) a.replace(at, 3, dir.path().string());
+        args.push_back(a);
+    }
+    const Outcome r = mendery(args, dir);
+    EXPECT_EQ(r.status, GetParam().status) << r.output;
+    EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BadCalls,
+    ::testing::Values(
+        BadCall{"EmptyDataDir", {"--data-dir", ""}, "", 2, "--data-dir needs a folder"},
+        BadCall{"DataDirIsAFile", {"--data-dir", "DIR/a-file"}, "", 2, "is not a folder that can be used"},
+        BadCall{"ScriptIsAFolder", {"--data-dir", "DIR/data", "--script", "DIR"}, "", 2, "is a folder"},
+        BadCall{"WaitOfABillionSeconds", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"}, "wait 1e9\n", 1,
+                "script.txt:1: usage: wait SECONDS (0 to 3600)"},
+        BadCall{"WaitOfInfinity", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"}, "wait 0.1\nwait inf\n", 1,
+                "script.txt:2: usage: wait SECONDS"},
+        BadCall{"RubForEver", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"}, "rub Canvas 1e308\n", 1,
+                "script.txt:1: usage: rub PATH"},
+        BadCall{"ScreenshotOnAFullDisk", {"--data-dir", "DIR/data", "--screenshot", "/dev/full"}, "", 1,
+                "Cannot write the screenshot /dev/full"},
+        BadCall{"DumpOnAFullDisk", {"--data-dir", "DIR/data", "--dump", "/dev/full"}, "", 1, "Cannot write the dump /dev/full"},
+        BadCall{"ScriptScreenshotOnAFullDisk", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"},
+                "screenshot /dev/full\n", 1, "script.txt:1: cannot write the screenshot /dev/full"},
+        BadCall{"UnknownCommandAfterAByteOrderMark", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"},
+                "\xEF\xBB\xBFwait 0.1\nbogus\n", 1, "script.txt:2: unknown command \"bogus\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// SIGTERM (SDL makes it a quit) ends a script in the middle of a long line, not at its end.
+TEST(Signals, TermEndsALongWaitAtOnce) {
+    TempDir dir;
+    dir.write("script.txt", "dump started.json\nwait 3000\n");
+    Game game({"--headless", "--data-dir", (dir / "data").string(), "--script", "script.txt"}, dir.path(), dir / "out.txt");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir / "started.json") && game.running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(dir / "started.json")) << read_file(dir / "out.txt");
+    game.signal(SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    while (game.running() && std::chrono::steady_clock::now() - sent < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(game.running()) << "still running 10 s after SIGTERM";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+}
+
+}  // namespace
