@@ -28,7 +28,7 @@ BuildList BuildList::read(const fs::path& file, SceneFaults& faults) {
     json j;
     try {
         j = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         faults.push_back({shown, "", "", std::string("not valid JSON: ") + e.what()});
         return list;
     }

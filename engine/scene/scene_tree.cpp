@@ -193,7 +193,8 @@ struct Reading {
                 return std::nullopt;
             }
             return j;
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Parse errors, and numbers too large for a double ("1e99999"), which the parser reports apart.
             std::string what = e.what();
             if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
             faults.push_back({shown, "", "", "not valid JSON: " + what});

@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"levels/l.json", R"({"objects": [{"name": "Obj", "components": [{"type": "Probe", "count": 1.5}]}]})"}},
                   "levels/l.json", "Holder/Obj", "Probe.count", "expected an integer"},
         FaultCase{"broken JSON", {{"s.json", R"({"objects": [)"}}, "s.json", "", "", "not valid JSON"},
+        FaultCase{"a number past any double", {{"s.json", R"({"objects": [{"name": "X", "position": [26666e+66660, 0]}]})"}},
+                  "s.json", "", "", "not valid JSON"},
         FaultCase{"missing name", {{"s.json", R"({"objects": [{"tag": "Player"}]})"}}, "s.json", "", "objects[0]", "needs a \"name\""}));
 
 TEST_F(SceneFileTest, BuildsEveryFieldBeforeAwake) {
