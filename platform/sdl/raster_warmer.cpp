@@ -15,15 +15,20 @@ namespace fs = std::filesystem;
 
 RasterWarmer::RasterWarmer(fs::path sprites, float scale, RasterCache cache)
     : sprites_(std::move(sprites)), scale_(scale), cache_(std::move(cache)) {
-    if (cache_.dir().empty()) {
+#ifdef __EMSCRIPTEN__
+    const bool threads = false;  // the page runs on one thread
+#else
+    const bool threads = true;
+#endif
+    if (cache_.dir().empty() || !threads) {
         done_ = true;
         return;
     }
-    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    thread_ = std::thread([this] { run(); });
 }
 
 RasterWarmer::~RasterWarmer() {
-    thread_.request_stop();
+    stop_ = true;
     if (thread_.joinable()) thread_.join();
 }
 
@@ -36,7 +41,7 @@ void RasterWarmer::wait_for(double seconds) {
     finished_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return done_.load(); });
 }
 
-void RasterWarmer::run(std::stop_token stop) const {
+void RasterWarmer::run() const {
     // The frames come first.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     std::vector<fs::path> files;
@@ -45,7 +50,7 @@ void RasterWarmer::run(std::stop_token stop) const {
         if (it->is_regular_file(ec) && it->path().extension() == ".svg") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        if (stop.stop_requested()) break;
+        if (stop_) break;
         int w = 0, h = 0;
         if (cache_.peek(file, scale_, w, h)) continue;
         // A file that cannot be read is left to the loader, which names it when a scene asks for it.

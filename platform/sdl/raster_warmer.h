@@ -17,7 +17,7 @@ namespace platform {
 
 class RasterWarmer {
 public:
-    // Starts at once; nothing happens without a cache folder.
+    // Starts at once; nothing happens without a cache folder, nor in a browser (which keeps no cache).
     RasterWarmer(std::filesystem::path sprites, float scale, RasterCache cache);
     // Stops after the sprite in hand.
     ~RasterWarmer();
@@ -32,7 +32,7 @@ public:
     std::size_t made() const { return made_; }
 
 private:
-    void run(std::stop_token stop) const;
+    void run() const;
 
     std::filesystem::path sprites_;
     float scale_;
@@ -41,7 +41,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable finished_;
     mutable std::atomic<std::size_t> made_{0};
-    std::jthread thread_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace platform
