@@ -19,7 +19,7 @@ namespace engine {
 
 namespace {
 
-enum Kind : std::uint8_t { kSprite, kMesh, kParticles };
+enum Kind : std::uint8_t { kNone, kSprite, kMesh, kParticles, kImage, kText };
 
 // Writes items into the list's existing slots where it can, so strings and slots are reused frame to frame.
 class Builder {
@@ -117,6 +117,20 @@ private:
         }
     }
 
+    Kind kind_of(const Component* c) {
+        const std::type_info* type = &typeid(*c);
+        for (const auto& [t, k] : out_.scratch_kinds)
+            if (t == type) return static_cast<Kind>(k);
+        Kind k = kNone;
+        if (dynamic_cast<const SpriteRenderer*>(c)) k = kSprite;
+        else if (dynamic_cast<const MeshRenderer*>(c)) k = kMesh;
+        else if (dynamic_cast<const ParticleSystem*>(c)) k = kParticles;
+        else if (dynamic_cast<const Image*>(c)) k = kImage;
+        else if (dynamic_cast<const Text*>(c)) k = kText;
+        out_.scratch_kinds.emplace_back(type, k);
+        return k;
+    }
+
     void collect(GameObject& o, const Affine2& parent, std::vector<RenderList::WorldEntry>& entries) {
         if (!o.active_self() || o.destroyed()) return;
         const Vec3 lp = o.local_position(), ls = o.local_scale();
@@ -124,11 +138,15 @@ private:
         for (auto& comp : o.components()) {
             const Component* c = comp.get();
             if (!c->enabled() || c->destroyed()) continue;
-            if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
+            const Kind k = kind_of(c);
+            if (k == kSprite) {
+                const auto* sr = static_cast<const SpriteRenderer*>(c);
                 if (sr->sprite()) entries.push_back({sr->sorting_layer_rank(), sr->sorting_order(), sequence_++, kSprite, c, m});
-            } else if (auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
+            } else if (k == kMesh) {
+                const auto* mr = static_cast<const MeshRenderer*>(c);
                 entries.push_back({mr->sorting_layer_rank(), mr->sorting_order(), sequence_++, kMesh, c, m});
-            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+            } else if (k == kParticles) {
+                const auto* ps = static_cast<const ParticleSystem*>(c);
                 if (ps->is_alive()) entries.push_back({ps->sorting_layer_rank(), ps->sorting_order, sequence_++, kParticles, c, m});
             }
         }
@@ -180,8 +198,9 @@ private:
                 for (auto& comp : o.components()) {
                     const Component* c = comp.get();
                     if (!c->enabled() || c->destroyed()) continue;
-                    if (auto* img = dynamic_cast<const Image*>(c)) image(*img, node);
-                    else if (auto* txt = dynamic_cast<const Text*>(c)) text(*txt, node);
+                    const Kind k = kind_of(c);
+                    if (k == kImage) image(static_cast<const Image&>(*c), node);
+                    else if (k == kText) text(static_cast<const Text&>(*c), node);
                 }
             });
     }

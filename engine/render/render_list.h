@@ -16,6 +16,8 @@
 //   texture_version lets the backend re-upload a texture whose pixels changed (Texture::apply()).
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -78,6 +80,9 @@ struct RenderList {
     };
     std::vector<WorldEntry> scratch_entries;
     std::vector<Canvas*> scratch_canvases;
+    // What each component type draws as, found once per type: casting every component every frame costs
+    // more than the rest of an unchanged frame.
+    std::vector<std::pair<const std::type_info*, std::uint8_t>> scratch_kinds;
 };
 
 RenderList build_render_list(World& world);

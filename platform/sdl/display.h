@@ -37,6 +37,8 @@ public:
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* sdl_window() const { return window_; }
+    // The offscreen picture (headless), null for a window.
+    SDL_Surface* target() const { return target_.get(); }
     bool headless() const { return window_ == nullptr; }
     bool accelerated() const { return accelerated_; }
 

@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "platform/sdl/paths.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/sdl/soft_texture.h"
 
 namespace platform {
 
@@ -31,6 +32,9 @@ constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 Uint8 to_byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color to_sdl(engine::Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
 bool is_white(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+std::uint32_t argb(SDL_Color c) {
+    return (static_cast<std::uint32_t>(c.a) << 24) | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+}
 
 // Far-away coordinates (a scale of 1e9) stay far away instead of overflowing an int.
 int to_pixel(double v) {
@@ -143,13 +147,45 @@ bool source_rect(const engine::Vec2* t, int width, int height, SDL_Rect& src) {
 
 }  // namespace
 
-ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale)
+ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface* target)
     : renderer_(renderer), text_scale_(text_scale), text_(renderer, kFontDir) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // The software renderer draws into a surface that keeps its pixels (the offscreen one, or the window's);
     // GPU back buffers are undefined after a present.
     keeps_picture_ = software_;
+    direct_ = software_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && text_scale == 1.0f;
+    if (direct_) {
+        target_ = {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4};
+        pool_ = std::make_unique<BandPool>();
+    }
+}
+
+void ListRenderer::sdl_drew() {
+    if (direct_) SDL_RenderFlush(renderer_);
+}
+
+void ListRenderer::paint() {
+    if (ops_.empty()) return;
+    // What the pass costs, in blended pixels: a plain fill or copy moves memory several times faster than a
+    // blend, and a rotated copy samples as well. Bands get at least kBandWork of it each: below, waking the
+    // helpers costs more than they save.
+    constexpr long long kBandWork = 128 * 1024;
+    long long work = 0;
+    for (const soft::Op& op : ops_) {
+        const long long area = intersection(op.extent(), clip_).area();
+        work += op.kind == soft::Op::Kind::Rotated ? 2 * area : op.blend ? area : area / 8;
+    }
+    const int bands = static_cast<int>(std::clamp<long long>(work / kBandWork, 1, pool_->width()));
+    auto band = [&](int b) {
+        const int y0 = clip_.y + static_cast<int>(static_cast<long long>(clip_.h) * b / bands);
+        const int y1 = clip_.y + static_cast<int>(static_cast<long long>(clip_.h) * (b + 1) / bands);
+        const PixelRect rows{clip_.x, y0, clip_.w, y1 - y0};
+        for (const soft::Op& op : ops_)
+            if (!intersection(op.extent(), rows).empty()) op.draw(target_, rows);
+    };
+    pool_->run(bands, band);
+    ops_.clear();
 }
 
 ListRenderer::~ListRenderer() {
@@ -288,7 +324,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
                     p = (a << 24) | (r << 16) | (g << 8) | b;
                 }
         }
-        if (rc == 0) s.texture = SDL_CreateTextureFromSurface(renderer_, to);
+        if (rc == 0) s.texture = streaming_texture(renderer_, to);
     }
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
@@ -444,9 +480,11 @@ void ListRenderer::add_vertex(engine::Vec2 pos, engine::Vec2 uv, SDL_Color c) {
 
 void ListRenderer::flush() {
     if (!indices_.empty()) {
+        paint();
         if (batch_texture_) SDL_SetTextureBlendMode(batch_texture_, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, batch_texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
+        sdl_drew();
         ++stats_.batches;
         stats_.triangles += static_cast<int>(indices_.size() / 3);
     }
@@ -489,11 +527,22 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     const SDL_Color c = to_sdl(q.color);
     const SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[0].y, p[3].y), std::abs(w), std::abs(h)};
     ++stats_.batches;
+    if (!tex && direct_) {
+        // Corner and size cut to whole pixels apart, as SDL's own fill does, so the edges stay where they were.
+        soft::Op op;
+        op.rect = {to_pixel(std::trunc(dst.x)), to_pixel(std::trunc(dst.y)), to_pixel(std::trunc(dst.w)), to_pixel(std::trunc(dst.h))};
+        op.argb = argb(c);
+        op.blend = c.a != 255;
+        ops_.push_back(op);
+        return true;
+    }
     if (!tex) {
+        paint();
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(renderer_, &dst);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        sdl_drew();
         return true;
     }
     const float du = t[1].x - t[0].x, dv = t[3].y - t[0].y;
@@ -517,12 +566,32 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         if (draw != tex->texture) opaque = opaque && !tex->dynamic;
         to = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w), static_cast<float>(whole.h)};
     }
+    soft::Source pixels;
+    if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && soft_source(draw, pixels)) {
+        const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
+        const int x = to_pixel(to.x), y = to_pixel(to.y);
+        if (part.w == to_pixel(to.w) && part.h == to_pixel(to.h)) {
+            soft::Op op;
+            op.kind = soft::Op::Kind::Copy;
+            op.rect = part;
+            op.from = pixels;
+            op.x = x;
+            op.y = y;
+            op.flip = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+            op.alpha = mod.a;
+            op.blend = !opaque;
+            ops_.push_back(op);
+            return true;
+        }
+    }
+    paint();
     SDL_SetTextureBlendMode(draw, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
     // The plain copy has the software renderer's fast blit; a flipped one goes through its rotation code.
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer_, draw, from, &to);
     else SDL_RenderCopyExF(renderer_, draw, from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    sdl_drew();
     return true;
 }
 
@@ -557,20 +626,58 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     SDL_Texture* draw = copy_source(q, tex, src, iw, ih, c, from, mod);
     const float dw = software_ ? static_cast<float>(iw) : w, dh = software_ ? static_cast<float>(ih) : h;
     const SDL_FRect to{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+    ++stats_.batches;
+    ++stats_.rotated;
+    soft::Source pixels;
+    if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && soft_source(draw, pixels)) {
+        const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
+        SDL_ScaleMode mode = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(draw, &mode);
+        soft::Op op;
+        op.kind = soft::Op::Kind::Rotated;
+        op.rect = part;
+        op.from = pixels;
+        op.cx = centre.x;
+        op.cy = centre.y;
+        op.w = dw;
+        op.h = dh;
+        op.degrees = angle;
+        op.flip = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+        op.alpha = mod.a;
+        op.linear = mode != SDL_ScaleModeNearest;
+        ops_.push_back(op);
+        return true;
+    }
+    paint();
     SDL_SetTextureBlendMode(draw, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
     SDL_RenderCopyExF(renderer_, draw, from, &to, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-    ++stats_.batches;
-    ++stats_.rotated;
+    sdl_drew();
     return true;
 }
 
 void ListRenderer::draw_text(const ItemInfo& info, SDL_Color c) {
     if (!info.text.texture || c.a == 0) return;
+    ++stats_.texts;
+    const SDL_FRect& d = info.text_dst;
+    soft::Source pixels;
+    if (direct_ && d.x == std::round(d.x) && d.y == std::round(d.y) && static_cast<int>(d.w) == info.text.width &&
+        static_cast<int>(d.h) == info.text.height && soft_source(info.text.texture, pixels)) {
+        soft::Op op;
+        op.kind = soft::Op::Kind::Copy;
+        op.rect = {0, 0, pixels.width, pixels.height};
+        op.from = pixels;
+        op.x = to_pixel(d.x);
+        op.y = to_pixel(d.y);
+        op.alpha = c.a;
+        ops_.push_back(op);
+        return;
+    }
+    paint();
     SDL_SetTextureAlphaMod(info.text.texture, c.a);
     SDL_RenderCopyF(renderer_, info.text.texture, nullptr, &info.text_dst);
-    ++stats_.texts;
+    sdl_drew();
 }
 
 // Geometry is batched per texture: a new texture flushes what was gathered for the previous one.
@@ -623,18 +730,26 @@ void ListRenderer::draw_pass(const engine::RenderList& list, const PixelRect* cl
     std::size_t first = 0;
     while (first < records_.size() && intersection(records_[first].bounds, area).empty()) ++first;
     const bool covered = first < records_.size() && !infos_[first].skip && intersection(infos_[first].covers, area) == area;
-    if (!covered) {
+    if (!covered && direct_) {
+        soft::Op op;
+        op.rect = area;
+        op.argb = argb(to_sdl(list.clear_color)) | 0xff000000u;
+        op.blend = false;
+        ops_.push_back(op);
+    } else if (!covered) {
         const SDL_Color clear = to_sdl(list.clear_color);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         const SDL_Rect r = to_sdl(area);
         SDL_RenderFillRect(renderer_, &r);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        sdl_drew();
     }
     batch_texture_ = nullptr;
     for (std::size_t k = first; k < records_.size(); ++k)
         if (!clip || !intersection(records_[k].bounds, area).empty()) draw_item(list, k);
     flush();
+    paint();
     stats_.redrawn_pixels += area.area();
 }
 
@@ -706,12 +821,14 @@ bool ListRenderer::draw(const engine::RenderList& list) {
                 SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
                 SDL_RenderClear(renderer_);
             }
+            clip_ = screen;
             draw_pass(list, nullptr);
             stats_.whole = true;
         } else {
             for (const PixelRect& r : dirty_) {
                 const SDL_Rect clip = to_sdl(r);
                 SDL_RenderSetClipRect(renderer_, &clip);
+                clip_ = r;
                 draw_pass(list, &r);
             }
             SDL_RenderSetClipRect(renderer_, nullptr);

@@ -16,6 +16,10 @@
 // its owner reported (Texture::apply(region)) are copied. A texture whose pixels can be read again lets its
 // main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept within a memory
 // budget.
+//
+// Given the software renderer's target surface, the renderer fills and copies into it with its own blitter
+// (soft_blit), and leaves SDL only the shapes that are not rectangles. A large area is drawn in horizontal
+// bands on a few threads, each band running the whole list clipped to its rows, so the picture is the same.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +31,9 @@
 
 #include "engine/render/dirty_region.h"
 #include "engine/render/render_list.h"
+#include "platform/sdl/band_pool.h"
 #include "platform/sdl/frame_diff.h"
+#include "platform/sdl/soft_blit.h"
 #include "platform/sdl/text_cache.h"
 
 namespace engine {
@@ -38,8 +44,9 @@ namespace platform {
 
 class ListRenderer {
 public:
-    // text_scale: output pixels per logical pixel, so labels are rendered sharp on large outputs.
-    ListRenderer(SDL_Renderer* renderer, float text_scale = 1.0f);
+    // text_scale: output pixels per logical pixel, so labels are rendered sharp on large outputs. target: the
+    // surface a software renderer draws into, to be drawn into directly.
+    ListRenderer(SDL_Renderer* renderer, float text_scale = 1.0f, SDL_Surface* target = nullptr);
     ~ListRenderer();
     ListRenderer(const ListRenderer&) = delete;
     ListRenderer& operator=(const ListRenderer&) = delete;
@@ -106,6 +113,10 @@ private:
     void flush();
     void draw_text(const ItemInfo& info, SDL_Color c);
     void drop_unused();
+    // After SDL was asked to draw: what it queued reaches the target before the blitter's next write.
+    void sdl_drew();
+    // Draws the blitter's pending work (band by band on the pool); before SDL draws and at a pass's end.
+    void paint();
     // The rectangle `src` (image rows) of a non-dynamic upload, read back as ARGB8888 into `to`.
     bool read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* to);
 
@@ -113,6 +124,11 @@ private:
     float text_scale_;
     bool software_ = false;
     bool keeps_picture_ = false;  // the output still holds the last frame when the next one starts
+    bool direct_ = false;         // drawing into target_ with our own blitter
+    soft::Target target_;
+    std::vector<soft::Op> ops_;
+    std::unique_ptr<BandPool> pool_;
+    engine::PixelRect clip_;      // of the pass being drawn
     TextCache text_;
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;

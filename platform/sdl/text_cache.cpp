@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "platform/sdl/paths.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/sdl/soft_texture.h"
 
 namespace platform {
 
@@ -69,7 +70,7 @@ TextImage TextCache::get(const std::string& text, const std::string& font_name, 
     TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
     if (!s) return {};
     TextImage img;
-    img.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    img.texture = streaming_texture(renderer_, s);
     img.width = s->w;
     img.height = s->h;
     SDL_FreeSurface(s);

@@ -46,6 +46,12 @@ public:
             case 3:
                 if (auto* t = o.get_component<engine::Text>()) t->set_text("Score " + std::to_string(frame / 3));
                 break;
+            case 4: {  // pulses and fades, as a tap hint does
+                const float k = 1 + 0.2f * std::sin(frame * 0.5f);
+                o.set_local_scale({k, k, 1});
+                if (auto* sr = o.get_component<engine::SpriteRenderer>()) sr->set_color({1, 1, 1, 0.5f + 0.4f * std::cos(frame * 0.4f)});
+                break;
+            }
         }
     }
 };
@@ -113,12 +119,14 @@ TEST_F(RedrawTest, StillFramesDrawNothingAndChangedOnesOnlyAroundTheChange) {
     EXPECT_EQ(differs_from_whole_redraw(), 0);
 }
 
-// Moving, turning, vanishing sprites, overlapping each other, and a changing label: after every frame the
-// picture built from partial redraws is the whole picture.
+// Moving, turning, vanishing, pulsing and fading sprites, overlapping each other, and a changing label:
+// after every frame the picture built from partial redraws is the whole picture.
 TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
     const char* art[] = {"ui/star_full", "ui/lock", "ui/button_round", "ui/icon_phone"};
     for (int i = 0; i < 12; ++i)
         sprite(("S" + std::to_string(i)).c_str(), art[i % 4], {-4.0f + 0.7f * i, -1.0f + 0.2f * (i % 5), 0}, i % 3);
+    sprite("Hint", "ui/hand_pointer", {-1.5f, 0.4f, 0}, 4);
+    sprite("Hint2", "ui/hand_pointer", {6.0f, -2.0f, 0}, 4);
     auto& canvas = h.world().create_object("Canvas");
     canvas.add_component<engine::Canvas>();
     canvas.add_component<engine::CanvasScaler>();

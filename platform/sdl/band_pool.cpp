@@ -1,0 +1,65 @@
+#include "platform/sdl/band_pool.h"
+
+#include <algorithm>
+
+namespace platform {
+
+BandPool::BandPool(int helpers) {
+#ifdef __EMSCRIPTEN__
+    helpers = 0;
+#else
+    if (helpers < 0) helpers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
+#endif
+    for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { work(); });
+}
+
+BandPool::~BandPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void BandPool::take_bands() {
+    for (int b = next_.fetch_add(1); b < bands_; b = next_.fetch_add(1)) (*job_)(b);
+}
+
+void BandPool::work() {
+    unsigned long long seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            start_.wait(lock, [&] { return stop_ || round_ != seen; });
+            if (stop_) return;
+            seen = round_;
+        }
+        take_bands();
+        std::lock_guard lock(mutex_);
+        if (--busy_ == 0) done_.notify_one();
+    }
+}
+
+void BandPool::run(int bands, const std::function<void(int)>& job) {
+    if (bands <= 0) return;
+    if (threads_.empty() || bands == 1) {
+        for (int b = 0; b < bands; ++b) job(b);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        job_ = &job;
+        bands_ = bands;
+        next_.store(0);
+        busy_ = static_cast<int>(threads_.size());
+        ++round_;
+    }
+    start_.notify_all();
+    take_bands();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    job_ = nullptr;
+}
+
+}  // namespace platform

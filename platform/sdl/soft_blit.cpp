@@ -1,0 +1,417 @@
+#include "platform/sdl/soft_blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace platform::soft {
+
+namespace {
+
+using engine::PixelRect;
+
+// Rows are worked through this many pixels at a time when they need a staging copy (flipped, rotated).
+constexpr int kChunk = 256;
+
+// x / 255 rounded to the nearest, exact for x up to 255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The engine's R, G, B, A bytes (read as a little-endian word) as ARGB.
+inline std::uint32_t swizzle(std::uint32_t p) { return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu); }
+
+inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
+    const std::uint32_t inv = 255 - a;
+    const std::uint32_t r = div255(((s >> 16) & 255) * a + ((d >> 16) & 255) * inv);
+    const std::uint32_t g = div255(((s >> 8) & 255) * a + ((d >> 8) & 255) * inv);
+    const std::uint32_t b = div255((s & 255) * a + (d & 255) * inv);
+    const std::uint32_t al = div255(255 * a + (d >> 24) * inv);
+    return (al << 24) | (r << 16) | (g << 8) | b;
+}
+
+// One source pixel (already ARGB) over one target pixel with the source's alpha scaled by `mod`.
+inline void blend_one(std::uint32_t& d, std::uint32_t s, std::uint32_t mod) {
+    std::uint32_t a = s >> 24;
+    if (mod != 255) a = div255(a * mod);
+    if (a == 0) return;
+    d = a == 255 ? s : blend_pixel(d, s, a);
+}
+
+#if defined(__SSE2__)
+inline __m128i div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i swizzle(__m128i p) {
+    const __m128i low = _mm_set1_epi32(0xff);
+    const __m128i rb = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16), _mm_and_si128(_mm_srli_epi32(p, 16), low));
+    return _mm_or_si128(_mm_and_si128(p, _mm_set1_epi32(static_cast<int>(0xff00ff00u))), rb);
+}
+
+// Two pixels as eight 16-bit lanes B G R A B G R A, blended.
+template <bool Mod>
+inline __m128i blend_half(__m128i s, __m128i d, __m128i mod16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    if constexpr (Mod) a = div255(_mm_mullo_epi16(a, mod16));
+    // The alpha lanes blend 255 over the target's: a + dst * (1 - a).
+    const __m128i sv = _mm_or_si128(s, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255(_mm_add_epi16(_mm_mullo_epi16(sv, a), _mm_mullo_epi16(d, inv)));
+}
+
+// Four pixels at a time; returns how many were done.
+template <bool Rgba, bool Mod>
+int blend_sse2(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i mod16 = _mm_set1_epi16(static_cast<short>(mod));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;  // clear: nothing to do
+        if constexpr (Rgba) s = swizzle(s);
+        if (!Mod && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, full)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = blend_half<Mod>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod16);
+        const __m128i hi = blend_half<Mod>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MENDERY_AVX2 1
+// The same eight pixels at a time, on machines that have AVX2 (chosen when the program runs).
+__attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+template <bool Mod>
+__attribute__((target("avx2"))) inline __m256i blend_half_avx2(__m256i s, __m256i d, __m256i mod16) {
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    if constexpr (Mod) a = div255_avx2(_mm256_mullo_epi16(a, mod16));
+    const __m256i sv = _mm256_or_si256(s, _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(sv, a), _mm256_mullo_epi16(d, inv)));
+}
+
+template <bool Rgba, bool Mod>
+__attribute__((target("avx2"))) int blend_avx2(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i mod16 = _mm256_set1_epi16(static_cast<short>(mod));
+    // R and B change places within each pixel.
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
+                                           8, 11, 14, 13, 12, 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, alpha_bits)) continue;  // clear
+        if constexpr (Rgba) s = _mm256_shuffle_epi8(s, order);
+        if (!Mod && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha_bits), alpha_bits)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo = blend_half_avx2<Mod>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), mod16);
+        const __m256i hi = blend_half_avx2<Mod>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), mod16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+// (a * (256 - f) + c * f) / 256 on 16-bit lanes: two channels of each pixel.
+__attribute__((target("avx2"))) inline __m256i lerp_avx2(__m256i a, __m256i c, __m256i f) {
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inv), _mm256_mullo_epi16(c, f)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i lerp4_avx2(__m256i q00, __m256i q10, __m256i q01, __m256i q11, __m256i fx, __m256i fy) {
+    return lerp_avx2(lerp_avx2(q00, q10, fx), lerp_avx2(q01, q11, fx), fy);
+}
+
+// Eight bilinear samples at a time: source positions in 16.16 from pixel centres, clamped to [0, w - 1] x
+// [0, h - 1]. `base` is the source rectangle's top-left pixel. Returns how many were done.
+__attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, const std::uint32_t* base, int stride, int gx,
+                                                  int gy, int dgx, int dgy, int max_gx, int max_gy) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(gx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dgx)));
+    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(gy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dgy)));
+    const __m256i step_x = _mm256_set1_epi32(dgx * 8), step_y = _mm256_set1_epi32(dgy * 8);
+    const __m256i zero = _mm256_setzero_si256(), hi_x = _mm256_set1_epi32(max_gx), hi_y = _mm256_set1_epi32(max_gy);
+    const __m256i vstride = _mm256_set1_epi32(stride), even = _mm256_set1_epi32(0x00ff00ff), one = _mm256_set1_epi32(1);
+    const __m256i last_x = _mm256_set1_epi32(max_gx >> 16), last_y = _mm256_set1_epi32(max_gy >> 16);
+    const auto* b = reinterpret_cast<const int*>(base);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(x, zero), hi_x);
+        const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(y, zero), hi_y);
+        // The next column and row, the last ones standing in for themselves.
+        const __m256i ix = _mm256_srli_epi32(cx, 16), iy = _mm256_srli_epi32(cy, 16);
+        const __m256i ix1 = _mm256_min_epi32(_mm256_add_epi32(ix, one), last_x);
+        const __m256i row0 = _mm256_mullo_epi32(iy, vstride);
+        const __m256i row1 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(iy, one), last_y), vstride);
+        // Weights in both 16-bit halves of each pixel's lane.
+        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(cx, 8), _mm256_set1_epi32(255));
+        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(cy, 8), _mm256_set1_epi32(255));
+        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i p00 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row0, ix), 4);
+        const __m256i p10 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row0, ix1), 4);
+        const __m256i p01 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row1, ix), 4);
+        const __m256i p11 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row1, ix1), 4);
+        const __m256i e = lerp4_avx2(_mm256_and_si256(p00, even), _mm256_and_si256(p10, even), _mm256_and_si256(p01, even),
+                                     _mm256_and_si256(p11, even), fx, fy);
+        const __m256i o = lerp4_avx2(_mm256_and_si256(_mm256_srli_epi32(p00, 8), even), _mm256_and_si256(_mm256_srli_epi32(p10, 8), even),
+                                     _mm256_and_si256(_mm256_srli_epi32(p01, 8), even), _mm256_and_si256(_mm256_srli_epi32(p11, 8), even),
+                                     fx, fy);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(e, _mm256_slli_epi32(o, 8)));
+        x = _mm256_add_epi32(x, step_x);
+        y = _mm256_add_epi32(y, step_y);
+    }
+    return i;
+}
+#endif
+
+template <bool Rgba, bool Mod>
+void blend_row_as(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
+    int i = 0;
+#if defined(MENDERY_AVX2)
+    if (has_avx2()) i = blend_avx2<Rgba, Mod>(dst, src, n, mod);
+#endif
+#if defined(__SSE2__)
+    i += blend_sse2<Rgba, Mod>(dst + i, src + i, n - i, mod);
+#endif
+    for (; i < n; ++i) blend_one(dst[i], Rgba ? swizzle(src[i]) : src[i], mod);
+}
+
+// n source pixels over n target pixels.
+void blend_row(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod, bool rgba) {
+    if (rgba) mod == 255 ? blend_row_as<true, false>(dst, src, n, mod) : blend_row_as<true, true>(dst, src, n, mod);
+    else mod == 255 ? blend_row_as<false, false>(dst, src, n, mod) : blend_row_as<false, true>(dst, src, n, mod);
+}
+
+// n source pixels set over n target pixels.
+void set_row(std::uint32_t* dst, const std::uint32_t* src, int n, bool rgba) {
+    if (!rgba) {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+        return;
+    }
+    for (int i = 0; i < n; ++i) dst[i] = swizzle(src[i]);
+}
+
+// n pixels set to one colour, sixteen at a store where the machine allows.
+void set_colour(std::uint32_t* dst, int n, std::uint32_t argb) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(argb));
+    for (; i + 16 <= n; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 12), v);
+    }
+#endif
+    for (; i < n; ++i) dst[i] = argb;
+}
+
+PixelRect clipped(const Target& to, const PixelRect& clip, const PixelRect& r) {
+    return intersection(intersection(r, clip), {0, 0, to.width, to.height});
+}
+
+const std::uint32_t* row_of(const Source& s, int y) { return s.pixels + static_cast<std::ptrdiff_t>(y) * s.stride; }
+
+// The four pixels around a point blended by its fractions (fx, fy in 1/256ths), two channels per multiply.
+inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, std::uint32_t fx,
+                              std::uint32_t fy) {
+    constexpr std::uint32_t kEven = 0x00ff00ffu;
+    auto lerp = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+        const std::uint32_t even = (((a & kEven) * (256 - f) + (b & kEven) * f) >> 8) & kEven;
+        const std::uint32_t odd = ((((a >> 8) & kEven) * (256 - f) + ((b >> 8) & kEven) * f) >> 8) & kEven;
+        return even | (odd << 8);
+    };
+    return lerp(lerp(p00, p10, fx), lerp(p01, p11, fx), fy);
+}
+
+}  // namespace
+
+void fill(const Target& to, const PixelRect& clip, const PixelRect& r, std::uint32_t argb, bool blend) {
+    const PixelRect a = clipped(to, clip, r);
+    if (a.empty()) return;
+    const std::uint32_t alpha = argb >> 24;
+    if (blend && alpha == 0) return;
+    if (!blend || alpha == 255) {
+        for (int y = a.y; y < a.bottom(); ++y) set_colour(to.pixels + static_cast<std::ptrdiff_t>(y) * to.stride + a.x, a.w, argb);
+        return;
+    }
+    std::uint32_t colour[kChunk];
+    std::fill_n(colour, kChunk, argb);
+    for (int y = a.y; y < a.bottom(); ++y) {
+        std::uint32_t* line = to.pixels + static_cast<std::ptrdiff_t>(y) * to.stride;
+        for (int x = a.x; x < a.right(); x += kChunk) blend_row(line + x, colour, std::min(kChunk, a.right() - x), 255, false);
+    }
+}
+
+void copy(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src_in, int x, int y, Flip flip,
+          std::uint8_t alpha, bool blend) {
+    const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
+    if (src.empty() || (blend && alpha == 0)) return;
+    // The source rectangle clipped away (a part off its picture) moves the copy with it.
+    x += flip.x ? src_in.right() - src.right() : src.x - src_in.x;
+    y += flip.y ? src_in.bottom() - src.bottom() : src.y - src_in.y;
+    const PixelRect d = clipped(to, clip, {x, y, src.w, src.h});
+    if (d.empty()) return;
+    std::uint32_t chunk[kChunk];
+    for (int ty = d.y; ty < d.bottom(); ++ty) {
+        const int sy = flip.y ? src.bottom() - 1 - (ty - y) : src.y + (ty - y);
+        const std::uint32_t* line = row_of(from, sy);
+        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride;
+        if (!flip.x) {
+            const std::uint32_t* in = line + src.x + (d.x - x);
+            if (blend) blend_row(out + d.x, in, d.w, alpha, from.rgba);
+            else set_row(out + d.x, in, d.w, from.rgba);
+            continue;
+        }
+        for (int tx = d.x; tx < d.right(); tx += kChunk) {
+            const int n = std::min(kChunk, d.right() - tx);
+            // Target column c reads source column src.right() - 1 - (c - x).
+            const std::uint32_t* in = line + src.right() - 1 - (tx - x);
+            for (int i = 0; i < n; ++i) chunk[i] = in[-i];
+            if (blend) blend_row(out + tx, chunk, n, alpha, from.rgba);
+            else set_row(out + tx, chunk, n, from.rgba);
+        }
+    }
+}
+
+void rotated(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src_in, float cx, float cy, float w,
+             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear) {
+    const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
+    if (src.empty() || alpha == 0 || !(w > 0) || !(h > 0)) return;
+    const double rad = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    // The turned rectangle's extent on the screen.
+    const double ex = 0.5 * (std::abs(w * c) + std::abs(h * s)), ey = 0.5 * (std::abs(w * s) + std::abs(h * c));
+    const PixelRect box{static_cast<int>(std::floor(cx - ex)) - 1, static_cast<int>(std::floor(cy - ey)) - 1,
+                        static_cast<int>(std::ceil(2 * ex)) + 3, static_cast<int>(std::ceil(2 * ey)) + 3};
+    const PixelRect d = clipped(to, clip, box);
+    if (d.empty()) return;
+    // A screen pixel's offset from the centre turned back by the angle is its point (u, v) in the upright
+    // w x h rectangle; along a row u grows by cos and v falls by sin. Source pixels per rectangle unit:
+    const double kx = src.w / static_cast<double>(w), ky = src.h / static_cast<double>(h);
+    // Sampling runs in 16.16 fixed point over the source rectangle, flips folded into the steps.
+    constexpr double kOne = 65536.0;
+    const double su = (flip.x ? -c : c) * kx * kOne, sv = (flip.y ? s : -s) * ky * kOne;
+    const std::int64_t max_x = static_cast<std::int64_t>(src.w) << 16, max_y = static_cast<std::int64_t>(src.h) << 16;
+    // The columns i of a row where lo <= a + i * k < hi.
+    auto span = [](double a, double k, double lo, double hi, double& first, double& last) {
+        if (std::abs(k) < 1e-12) {
+            if (!(a >= lo && a < hi)) last = -1e18;
+            return;
+        }
+        double i0 = (lo - a) / k, i1 = (hi - a) / k;
+        if (k < 0) std::swap(i0, i1);
+        first = std::max(first, i0);
+        last = std::min(last, i1);
+    };
+    std::uint32_t chunk[kChunk];
+#if defined(MENDERY_AVX2)
+    // Eight samples at a time need positions that fit 16.16 in 32 bits.
+    const bool vector_linear = has_avx2() && src.w < 16384 && src.h < 16384 &&
+                               std::abs(su) < 8.0 * kOne * 1024 && std::abs(sv) < 8.0 * kOne * 1024;
+#endif
+    for (int ty = d.y; ty < d.bottom(); ++ty) {
+        // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
+        // comes out the same whatever clip it is drawn under (a partial redraw matches a whole one).
+        const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
+        const double u = dx * c + dy * s + 0.5 * w, v = -dx * s + dy * c + 0.5 * h;
+        double first = 0, last = box.w;
+        span(u, c, 0, w, first, last);
+        span(v, -s, 0, h, first, last);
+        const int start = std::max(0, static_cast<int>(std::ceil(first - 1e-9)));
+        const int i0 = std::max(start, d.x - box.x);
+        const int i1 = std::min({box.w, d.right() - box.x, static_cast<int>(std::ceil(last - 1e-9))});
+        if (i0 >= i1) continue;
+        // Fixed-point source position of the shape's first column (flipped where asked), stepped to i0.
+        const double fu0 = (flip.x ? w - (u + start * c) : u + start * c) * kx;
+        const double fv0 = (flip.y ? h - (v - start * s) : v - start * s) * ky;
+        const auto dfx = static_cast<std::int64_t>(su), dfy = static_cast<std::int64_t>(sv);
+        std::int64_t fx = static_cast<std::int64_t>(fu0 * kOne) + dfx * (i0 - start);
+        std::int64_t fy = static_cast<std::int64_t>(fv0 * kOne) + dfy * (i0 - start);
+        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + box.x;
+        for (int i = i0; i < i1; i += kChunk) {
+            const int n = std::min(kChunk, i1 - i);
+            int k = 0;
+#if defined(MENDERY_AVX2)
+            if (linear && vector_linear) {
+                k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
+                                  static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy),
+                                  (src.w - 1) << 16, (src.h - 1) << 16);
+                fx += dfx * k;
+                fy += dfy * k;
+            }
+#endif
+            for (; k < n; ++k, fx += dfx, fy += dfy) {
+                if (!linear) {
+                    const int x = static_cast<int>(std::clamp<std::int64_t>(fx, 0, max_x - 1) >> 16);
+                    const int y = static_cast<int>(std::clamp<std::int64_t>(fy, 0, max_y - 1) >> 16);
+                    chunk[k] = row_of(from, src.y + y)[src.x + x];
+                    continue;
+                }
+                // Bilinear from pixel centres: half a pixel back, weights in 1/256ths.
+                const std::int64_t gx = std::clamp<std::int64_t>(fx - 32768, 0, max_x - 65536);
+                const std::int64_t gy = std::clamp<std::int64_t>(fy - 32768, 0, max_y - 65536);
+                const int x = static_cast<int>(gx >> 16), y = static_cast<int>(gy >> 16);
+                const int x1 = std::min(x + 1, src.w - 1), y1 = std::min(y + 1, src.h - 1);
+                const std::uint32_t* r0 = row_of(from, src.y + y) + src.x;
+                const std::uint32_t* r1 = row_of(from, src.y + y1) + src.x;
+                chunk[k] = bilinear(r0[x], r0[x1], r1[x], r1[x1], static_cast<std::uint32_t>((gx >> 8) & 255),
+                                    static_cast<std::uint32_t>((gy >> 8) & 255));
+            }
+            blend_row(out + i, chunk, n, alpha, from.rgba);
+        }
+    }
+}
+
+void Op::draw(const Target& to, const PixelRect& clip) const {
+    switch (kind) {
+    case Kind::Fill: fill(to, clip, rect, argb, blend); break;
+    case Kind::Copy: copy(to, clip, from, rect, x, y, flip, alpha, blend); break;
+    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear); break;
+    }
+}
+
+PixelRect Op::extent() const {
+    switch (kind) {
+    case Kind::Fill: return rect;
+    case Kind::Copy: return {x, y, rect.w, rect.h};
+    case Kind::Rotated: {
+        const float r = 0.5f * std::sqrt(w * w + h * h) + 2;
+        return {static_cast<int>(std::floor(cx - r)), static_cast<int>(std::floor(cy - r)), static_cast<int>(std::ceil(2 * r)) + 1,
+                static_cast<int>(std::ceil(2 * r)) + 1};
+    }
+    }
+    return {};
+}
+
+}  // namespace platform::soft

@@ -1,0 +1,65 @@
+#pragma once
+// Drawing straight into a 32-bit ARGB picture in main memory: fills, 1:1 copies (flipped, faded, blended or
+// not) and rotated copies, clipped to a rectangle. SDL's software renderer does the same through generic
+// blitters that cost several times as much per pixel; these run four pixels at a time and skip the clear
+// and the opaque runs of a sprite without blending them.
+//
+// Blending is straight alpha, as SDL_BLENDMODE_BLEND: colour = src * a + dst * (1 - a), alpha = a + dst
+// alpha * (1 - a), each rounded to the nearest of 255 steps.
+#include <cstdint>
+
+#include "engine/render/dirty_region.h"
+
+namespace platform::soft {
+
+// The picture drawn into: ARGB8888 words, `stride` words from one row to the next.
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+};
+
+// A picture read from. ARGB8888 words, or the engine's R, G, B, A bytes when `rgba` is set.
+struct Source {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+    bool rgba = false;
+};
+
+struct Flip {
+    bool x = false, y = false;
+};
+
+// `r` painted in `argb`; blended when `blend`, else set as it is.
+void fill(const Target& to, const engine::PixelRect& clip, const engine::PixelRect& r, std::uint32_t argb, bool blend);
+
+// `src` (rows top-down) copied 1:1 with its top-left corner at (x, y). `alpha` scales the source's own;
+// without `blend` the pixels are set as they are (an opaque picture).
+void copy(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, int x, int y,
+          Flip flip, std::uint8_t alpha, bool blend);
+
+// `src` stretched over a w x h rectangle centred on (cx, cy) and turned `degrees` clockwise about that centre,
+// flipped first; each screen pixel takes the nearest source pixel, or blends the four around it (`linear`).
+void rotated(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, float cx,
+             float cy, float w, float h, double degrees, Flip flip, std::uint8_t alpha, bool linear);
+
+// One of the above, kept to be drawn later, band by band (each band clipped to its own rows).
+struct Op {
+    enum class Kind { Fill, Copy, Rotated };
+    Kind kind = Kind::Fill;
+    engine::PixelRect rect;  // Fill: what is painted; Copy, Rotated: the source rectangle
+    std::uint32_t argb = 0;  // Fill
+    Source from;
+    int x = 0, y = 0;        // Copy
+    float cx = 0, cy = 0, w = 0, h = 0;  // Rotated
+    double degrees = 0;
+    Flip flip;
+    std::uint8_t alpha = 255;
+    bool blend = true;
+    bool linear = false;
+
+    void draw(const Target& to, const engine::PixelRect& clip) const;
+    // The screen area it may touch (before clipping).
+    engine::PixelRect extent() const;
+};
+
+}  // namespace platform::soft
