@@ -245,7 +245,7 @@ void BM_RubbingFrame_World(benchmark::State& state) {
         double(b.mask->drawingTexture()->upload_count() - uploads) / double(state.iterations());
 }
 
-// The offscreen target and software renderer the headless game draws with.
+// The offscreen target and software renderer the headless game draws with (into the surface itself).
 struct Offscreen {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -271,7 +271,7 @@ double touched_rows(MaskBench& b, int frames) {
 void BM_RubbingFrame_WorldDrawn(benchmark::State& state) {
     MaskBench b;
     Offscreen out;
-    platform::ListRenderer renderer(out.renderer);
+    platform::ListRenderer renderer(out.renderer, 1.0f, out.surface);
     engine::RenderList list;
     for (int i = 0; i < 3; ++i) {  // first uploads and the first whole picture
         b.step();

@@ -67,6 +67,11 @@ public:
     // apply() since, or too many partial ones), and then all of it counts as changed.
     bool changed_since(std::uint64_t version, DirtyRegion& out) const;
     std::uint64_t upload_count() const { return upload_count_; }
+    // Drawn from the buffer as it stands, apply() only saying where it changed: for a canvas painted every
+    // frame and applied straight after, so a backend that can read main memory need not copy it. Off by
+    // default: pixels written without apply() stay off screen.
+    bool shown_as_written() const { return shown_as_written_; }
+    void set_shown_as_written(bool v) { shown_as_written_ = v; }
 
     FilterMode filter() const { return filter_; }
     void set_filter(FilterMode f) { filter_ = f; }
@@ -78,6 +83,7 @@ public:
 
 private:
     static std::uint64_t next_version();
+    bool shown_as_written_ = false;
 
     void own_pixels();
 

@@ -226,6 +226,8 @@ void QuorinMasking::InitializeEverything() {
     // 8.
     drawingTexture_->set_filter(engine::FilterMode::Point);
     drawingTexture_->set_wrap(engine::WrapMode::Clamp);
+    // Every stroke is applied as it is drawn, so the picture may be read where it is painted.
+    drawingTexture_->set_shown_as_written(true);
 
     // 9. Nothing ever writes the lock mask; it only has to exist.
     if (useLockArea)

@@ -243,7 +243,10 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
         c.dynamic = dynamic;
     }
     SDL_SetTextureScaleMode(c.texture, t->filter() == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    upload(*t, c, partial ? &part : nullptr);
+    c.engine = t;
+    c.in_place = direct_ && c.dynamic && t->shown_as_written();
+    c.behind = c.in_place;
+    if (!c.in_place) upload(*t, c, partial ? &part : nullptr);
     // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
     c.opaque = !c.dynamic && all_opaque(*t);
     c.version = version;
@@ -334,6 +337,26 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     s.opaque = c.opaque && tint.a == 255;
     ++stats_.rescaled;
     return s.texture;
+}
+
+bool ListRenderer::source_of(Cached* c, SDL_Texture* draw, soft::Source& out) const {
+    if (c && c->in_place && draw == c->texture) {
+        // Engine rows run bottom-up: image row 0 is the last one.
+        const engine::Texture& t = *c->engine;
+        const auto* px = reinterpret_cast<const std::uint32_t*>(t.pixels().data());
+        out = {px + static_cast<std::ptrdiff_t>(t.height() - 1) * t.width(), t.width(), t.height(), -t.width(), true};
+        return true;
+    }
+    return soft_source(draw, out);
+}
+
+SDL_Texture* ListRenderer::for_sdl(Cached* c) {
+    if (!c) return nullptr;
+    if (c->in_place && c->behind) {
+        upload(*c->engine, *c, nullptr);
+        c->behind = false;
+    }
+    return c->texture;
 }
 
 bool ListRenderer::read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* to) {
@@ -562,12 +585,30 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         const int x1 = to_pixel(std::round(std::max(p[0].x, p[1].x))), y1 = to_pixel(std::round(std::max(p[0].y, p[3].y)));
         const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
         if (whole.w <= 0 || whole.h <= 0) return true;
+        // A changing picture with nearest sampling (a mask being rubbed) is stretched straight from its
+        // upload: a scaled copy would be resampled where it changed and then copied again.
+        soft::Source pixels;
+        if (direct_ && tex->dynamic && q.texture->filter() == engine::FilterMode::Point && c.r == 255 && c.g == 255 &&
+            c.b == 255 && source_of(tex, tex->texture, pixels)) {
+            soft::Op op;
+            op.kind = soft::Op::Kind::Stretch;
+            op.rect = {src.x, src.y, src.w, src.h};
+            op.from = pixels;
+            op.x = whole.x;
+            op.y = whole.y;
+            op.width = whole.w;
+            op.height = whole.h;
+            op.flip = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+            op.alpha = c.a;
+            ops_.push_back(op);
+            return true;
+        }
         draw = copy_source(q, tex, src, whole.w, whole.h, c, from, mod);
         if (draw != tex->texture) opaque = opaque && !tex->dynamic;
         to = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w), static_cast<float>(whole.h)};
     }
     soft::Source pixels;
-    if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && soft_source(draw, pixels)) {
+    if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && source_of(tex, draw, pixels)) {
         const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
         const int x = to_pixel(to.x), y = to_pixel(to.y);
         if (part.w == to_pixel(to.w) && part.h == to_pixel(to.h)) {
@@ -585,6 +626,7 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         }
     }
     paint();
+    if (draw == tex->texture) for_sdl(tex);
     SDL_SetTextureBlendMode(draw, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
@@ -629,7 +671,7 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     ++stats_.batches;
     ++stats_.rotated;
     soft::Source pixels;
-    if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && soft_source(draw, pixels)) {
+    if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && source_of(tex, draw, pixels)) {
         const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
         SDL_GetTextureScaleMode(draw, &mode);
@@ -649,6 +691,7 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         return true;
     }
     paint();
+    if (draw == tex->texture) for_sdl(tex);
     SDL_SetTextureBlendMode(draw, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
@@ -698,13 +741,13 @@ void ListRenderer::draw_item(const engine::RenderList& list, std::size_t k) {
     const engine::DrawItem& item = list.items[k];
     if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
         if (draw_upright(*q, info.tex) || draw_rotated(*q, info.tex)) return;
-        use_batch_texture(info.tex ? info.tex->texture : nullptr);
+        use_batch_texture(for_sdl(info.tex));
         const int base = static_cast<int>(vertices_.size());
         const SDL_Color c = to_sdl(q->color);
         for (int i = 0; i < 4; ++i) add_vertex(q->pos[i], q->uv[i], c);
         for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     } else if (const auto* f = std::get_if<engine::FanItem>(&item)) {
-        use_batch_texture(info.tex ? info.tex->texture : nullptr);
+        use_batch_texture(for_sdl(info.tex));
         const int base = static_cast<int>(vertices_.size());
         const SDL_Color c = to_sdl(f->color);
         for (std::uint32_t i = 0; i < f->count; ++i) {

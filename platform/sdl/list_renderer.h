@@ -13,7 +13,8 @@
 //
 // Engine textures become SDL textures. One that changes after its first upload (a mask being rubbed) is kept
 // in the engine's own byte order, so an upload is a copy of the rows that changed, and only the rectangles
-// its owner reported (Texture::apply(region)) are copied. A texture whose pixels can be read again lets its
+// its owner reported (Texture::apply(region)) are copied; drawing into the target ourselves, one shown as it
+// is written (a mask) is read in place and nothing is copied. A texture whose pixels can be read again lets its
 // main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept within a memory
 // budget.
 //
@@ -81,6 +82,11 @@ private:
         bool opaque = false;
         bool dynamic = false;  // in the engine's byte order, updated in place
         bool only_copy = false;  // the engine texture let its pixels go: getting them again reads a file
+        // Drawn by our blitter straight from the engine's pixels (a changing texture shown as written); the
+        // SDL texture is brought up to date only when SDL has to draw it.
+        bool in_place = false;
+        bool behind = false;
+        const engine::Texture* engine = nullptr;
         std::uint64_t last_frame = 0;
     };
     // What the drawing pass needs of an item, found while recording it.
@@ -109,6 +115,10 @@ private:
     // tinted copy when one is needed (then `from` becomes null and `mod` white).
     SDL_Texture* copy_source(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, int w, int h, SDL_Color c,
                              const SDL_Rect*& from, SDL_Color& mod);
+    // The pixels our blitter reads for `draw` (c's texture or a copy made from it).
+    bool source_of(Cached* c, SDL_Texture* draw, soft::Source& out) const;
+    // c's SDL texture, up to date for SDL to draw.
+    SDL_Texture* for_sdl(Cached* c);
     void add_vertex(engine::Vec2 pos, engine::Vec2 uv, SDL_Color c);
     void flush();
     void draw_text(const ItemInfo& info, SDL_Color c);

@@ -304,6 +304,48 @@ void copy(const Target& to, const PixelRect& clip, const Source& from, const Pix
     }
 }
 
+void stretch(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src, const PixelRect& dst, Flip flip,
+             std::uint8_t alpha, bool blend) {
+    if (src.empty() || dst.empty() || (blend && alpha == 0) || src.x < 0 || src.y < 0 || src.right() > from.width ||
+        src.bottom() > from.height)
+        return;
+    const PixelRect d = clipped(to, clip, dst);
+    if (d.empty()) return;
+    const auto step_x = static_cast<std::uint32_t>((static_cast<std::uint64_t>(src.w) << 16) / static_cast<std::uint64_t>(dst.w));
+    const auto step_y = static_cast<std::uint32_t>((static_cast<std::uint64_t>(src.h) << 16) / static_cast<std::uint64_t>(dst.h));
+    auto at = [](std::uint32_t step, int i) {
+        return static_cast<int>((step / 2 + static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(i)) >> 16);
+    };
+    // The source column of each target column, a block at a time, shared by every row.
+    std::uint32_t chunk[kChunk];
+    int cols[kChunk];
+    for (int tx = d.x; tx < d.right(); tx += kChunk) {
+        const int n = std::min(kChunk, d.right() - tx);
+        std::uint64_t pos = step_x / 2 + static_cast<std::uint64_t>(step_x) * static_cast<std::uint64_t>(tx - dst.x);
+        for (int i = 0; i < n; ++i, pos += step_x) {
+            const int col = std::min(src.w - 1, static_cast<int>(pos >> 16));
+            cols[i] = src.x + (flip.x ? src.w - 1 - col : col);
+        }
+        auto line_of = [&](int ty) {
+            const int row = std::min(src.h - 1, at(step_y, ty - dst.y));
+            return row_of(from, src.y + (flip.y ? src.h - 1 - row : row));
+        };
+        for (int ty = d.y; ty < d.bottom(); ++ty) {
+            const std::uint32_t* line = line_of(ty);
+            // A shrunk picture reads a few pixels of each cache line far apart: the next row's lines are
+            // asked for while this one is drawn.
+            if (ty + 1 < d.bottom()) {
+                const std::uint32_t* next = line_of(ty + 1);
+                for (int i = 0; i < n; i += 4) __builtin_prefetch(next + cols[i]);
+            }
+            for (int i = 0; i < n; ++i) chunk[i] = line[cols[i]];
+            std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + tx;
+            if (blend) blend_row(out, chunk, n, alpha, from.rgba);
+            else set_row(out, chunk, n, from.rgba);
+        }
+    }
+}
+
 void rotated(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src_in, float cx, float cy, float w,
              float h, double degrees, Flip flip, std::uint8_t alpha, bool linear) {
     const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
@@ -397,6 +439,7 @@ void Op::draw(const Target& to, const PixelRect& clip) const {
     switch (kind) {
     case Kind::Fill: fill(to, clip, rect, argb, blend); break;
     case Kind::Copy: copy(to, clip, from, rect, x, y, flip, alpha, blend); break;
+    case Kind::Stretch: stretch(to, clip, from, rect, {x, y, width, height}, flip, alpha, blend); break;
     case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear); break;
     }
 }
@@ -405,6 +448,7 @@ PixelRect Op::extent() const {
     switch (kind) {
     case Kind::Fill: return rect;
     case Kind::Copy: return {x, y, rect.w, rect.h};
+    case Kind::Stretch: return {x, y, width, height};
     case Kind::Rotated: {
         const float r = 0.5f * std::sqrt(w * w + h * h) + 2;
         return {static_cast<int>(std::floor(cx - r)), static_cast<int>(std::floor(cy - r)), static_cast<int>(std::ceil(2 * r)) + 1,

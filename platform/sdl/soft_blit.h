@@ -37,6 +37,11 @@ void fill(const Target& to, const engine::PixelRect& clip, const engine::PixelRe
 void copy(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, int x, int y,
           Flip flip, std::uint8_t alpha, bool blend);
 
+// `src` stretched over `dst` with nearest sampling (source column of target column i: (step / 2 + step * i) >>
+// 16 with step = (src.w << 16) / dst.w, and the same for rows), flipped first.
+void stretch(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src,
+             const engine::PixelRect& dst, Flip flip, std::uint8_t alpha, bool blend);
+
 // `src` stretched over a w x h rectangle centred on (cx, cy) and turned `degrees` clockwise about that centre,
 // flipped first; each screen pixel takes the nearest source pixel, or blends the four around it (`linear`).
 void rotated(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, float cx,
@@ -44,12 +49,13 @@ void rotated(const Target& to, const engine::PixelRect& clip, const Source& from
 
 // One of the above, kept to be drawn later, band by band (each band clipped to its own rows).
 struct Op {
-    enum class Kind { Fill, Copy, Rotated };
+    enum class Kind { Fill, Copy, Stretch, Rotated };
     Kind kind = Kind::Fill;
     engine::PixelRect rect;  // Fill: what is painted; Copy, Rotated: the source rectangle
     std::uint32_t argb = 0;  // Fill
     Source from;
-    int x = 0, y = 0;        // Copy
+    int x = 0, y = 0;        // Copy, Stretch: the top-left corner
+    int width = 0, height = 0;  // Stretch: the size drawn
     float cx = 0, cy = 0, w = 0, h = 0;  // Rotated
     double degrees = 0;
     Flip flip;

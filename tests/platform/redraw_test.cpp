@@ -11,6 +11,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_list.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -149,29 +150,48 @@ TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
     EXPECT_GT(partial, 10);
 }
 
+// A changing texture shown as written (a mask) is drawn by the game straight from its pixels, nothing
+// uploaded, and redrawn only around what changed; a renderer SDL draws for (a window's) uploads only the
+// rectangles the owner reported.
 TEST_F(RedrawTest, TextureChangesUploadOnlyTheReportedRectanglesAndShowThem) {
     auto tex = std::make_shared<engine::Texture>(512, 256, "board");
     tex->fill({200, 100, 50, 255});
     tex->set_filter(engine::FilterMode::Point);
+    tex->set_shown_as_written(true);
     tex->apply();
     auto& o = h.world().create_object("Board");
-    o.set_local_scale({2, 2, 1});  // drawn at twice its size: the scaled copy is refreshed in part too
+    o.set_local_scale({2, 2, 1});  // drawn at twice its size
     o.add_component<engine::SpriteRenderer>().set_sprite(engine::Sprite::from_texture(tex, "board"));
-    h.frames(2);
-    // A first change makes it a changing texture; the next ones go by rectangle.
-    for (int i = 0; i < 4; ++i) {
-        engine::DirtyRegion part;
-        for (int y = 10 * i; y < 10 * i + 16; ++y)
-            for (int x = 100; x < 120; ++x) tex->set_pixel(x + 50 * i, y, {0, 0, 255, 128});
-        part.add({100 + 50 * i, 10 * i, 20, 16});
-        tex->apply(part);
-        h.frame();
-        if (i > 0) {
-            EXPECT_EQ(renderer().stats().uploaded_bytes, 20 * 16 * 4);
-            EXPECT_LT(renderer().stats().redrawn_pixels, 4 * (20 + 10) * (16 + 10) * 4);
+    platform::SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(other.get());
+    ASSERT_TRUE(sdl);
+    {
+        platform::ListRenderer by_sdl(sdl);
+        engine::RenderList list;
+        auto both = [&] {
+            h.frame();
+            engine::build_render_list(h.world(), list);
+            by_sdl.draw(list);
+        };
+        both();
+        both();
+        // A first change makes it a changing texture; the next ones go by rectangle.
+        for (int i = 0; i < 4; ++i) {
+            engine::DirtyRegion part;
+            for (int y = 10 * i; y < 10 * i + 16; ++y)
+                for (int x = 100; x < 120; ++x) tex->set_pixel(x + 50 * i, y, {0, 0, 255, 128});
+            part.add({100 + 50 * i, 10 * i, 20, 16});
+            tex->apply(part);
+            both();
+            if (i > 0) {
+                EXPECT_EQ(renderer().stats().uploaded_bytes, 0);
+                EXPECT_EQ(by_sdl.stats().uploaded_bytes, 20 * 16 * 4);
+                EXPECT_LT(renderer().stats().redrawn_pixels, 4 * (20 + 10) * (16 + 10) * 4);
+            }
+            EXPECT_EQ(differs_from_whole_redraw(), 0) << i;
         }
-        EXPECT_EQ(differs_from_whole_redraw(), 0) << i;
     }
+    SDL_DestroyRenderer(sdl);
 }
 
 // ---- raster cache ----
