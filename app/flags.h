@@ -23,6 +23,7 @@ struct Flags {
     std::string assets;
     bool validate = false;
     bool analytics_dump = false;
+    bool frame_times = false;
     std::vector<std::string> validate_files;
     bool help = false;
     bool version = false;

@@ -1,6 +1,7 @@
 // mendery: the game in a window, or headless for scripts, screenshots, dumps and scene checks.
 #include <algorithm>
 #include <charconv>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -161,6 +162,12 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
         const long frames = flags.frames ? *flags.frames : !flags.script.empty() ? 0 : flags.headless ? 1 : -1;
         if (frames < 0) platform::run_in_page(runtime);
         rt.run(frames);
+    }
+    if (flags.frame_times) {
+        const auto& t = rt.frame_times();
+        std::cout << "Frames: " << t.frames << "; slowest:";
+        for (const auto& f : t.slowest) std::cout << " #" << f.frame << " " << std::fixed << std::setprecision(1) << f.ms << " ms (" << f.scene << ")";
+        std::cout << "\n";
     }
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
     if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;

@@ -204,10 +204,12 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
         return engine::Sprite::from_texture(std::move(tex), name, engine::Sprite::kDefaultPixelsPerUnit * scale);
     });
 
-    store.set_loader("texture", [image_for](const std::string& name) -> std::shared_ptr<void> {
+    // Textures are drawn at their own size, and kept in the same cache (one rasterised SVG can hold up a
+    // scene's load for a tenth of a second).
+    store.set_loader("texture", [image_for, cache](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = image_for("Texture", name);
         if (file.empty()) return nullptr;
-        auto tex = load_texture_file(file, 1.0f);
+        auto tex = sprite_texture(file, 1.0f, cache);
         if (tex) tex->set_name(name);
         return tex;
     });

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
+#include "platform/sdl/display.h"
 #include "platform/sdl/paths.h"
 #include "platform/sdl/sdl_system.h"
 #include "platform/sdl/soft_texture.h"
@@ -64,8 +65,8 @@ void convert_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* 
     for (int y = 0; y < h; ++y) {
         // Engine rows run bottom-up; image row y0 + y from the top is engine row height - 1 - (y0 + y).
         const std::size_t from = row * static_cast<std::size_t>(t.height() - 1 - (y0 + y)) + static_cast<std::size_t>(x0) * 4;
-        SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, src + from, static_cast<int>(row), SDL_PIXELFORMAT_ARGB8888,
-                          out + static_cast<std::size_t>(y) * pitch, pitch);
+        soft::to_argb(reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(y) * pitch),
+                      reinterpret_cast<const std::uint32_t*>(src + from), w);
     }
 }
 
@@ -84,6 +85,18 @@ bool all_opaque(const engine::Texture& t) {
     const auto& px = t.pixels();
     for (std::size_t i = 3; i < px.size(); i += 4)
         if (px[i] != 255) return false;
+    return true;
+}
+
+// Whether every pixel is the same; its colour as ARGB in `argb`.
+bool all_one_colour(const engine::Texture& t, std::uint32_t& argb) {
+    const auto& px = t.pixels();
+    if (px.size() < 4) return false;
+    std::uint32_t first;
+    std::memcpy(&first, px.data(), 4);
+    for (std::size_t i = 4; i + 4 <= px.size(); i += 4)
+        if (std::memcmp(px.data() + i, &first, 4) != 0) return false;
+    soft::to_argb(&argb, &first, 1);
     return true;
 }
 
@@ -249,6 +262,7 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     if (!c.in_place) upload(*t, c, partial ? &part : nullptr);
     // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
     c.opaque = !c.dynamic && all_opaque(*t);
+    c.uniform = !c.dynamic && all_one_colour(*t, c.colour);
     c.version = version;
     // Held here now; the engine's copy can be read again when it is needed.
     c.only_copy = !c.dynamic && t->has_source();
@@ -305,32 +319,39 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     }
 
     if (s.texture) SDL_DestroyTexture(s.texture);
-    s.texture = nullptr;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (from && to) {
-        // A dynamic texture is uploaded in the engine's order; any other is read back from its upload,
-        // which is the same picture in the target's order (the engine may have let its copy go).
-        int rc = 0;
-        if (c.dynamic) convert_rows(t, src.x, src.y, src.w, src.h, from->pixels, from->pitch);
-        else if (!read_back(c, src, from)) rc = -1;
-        if (rc == 0)
-            rc = t.filter() == engine::FilterMode::Point ? SDL_SoftStretch(from, nullptr, to, nullptr)
-                                                                : SDL_SoftStretchLinear(from, nullptr, to, nullptr);
-        if (rc == 0 && rgba != 0xffffffffu) {
-            auto* px = static_cast<std::uint32_t*>(to->pixels);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    std::uint32_t& p = px[static_cast<std::size_t>(y) * (to->pitch / 4) + x];
-                    const std::uint32_t a = ((p >> 24) & 255) * tint.a / 255, r = ((p >> 16) & 255) * tint.r / 255,
-                                        g = ((p >> 8) & 255) * tint.g / 255, b = (p & 255) * tint.b / 255;
-                    p = (a << 24) | (r << 16) | (g << 8) | b;
-                }
-        }
-        if (rc == 0) s.texture = streaming_texture(renderer_, to);
+    s.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // Read from the upload where it lies (the software renderer's textures are main memory; the engine may
+    // have let its own copy go), or from the engine's pixels for one kept in the engine's order.
+    soft::Source in;
+    PixelRect from{src.x, src.y, src.w, src.h};
+    SurfacePtr staged;
+    if (c.dynamic || !soft_source(c.texture, in)) {
+        staged.reset(SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        bool ok = staged != nullptr;
+        if (ok && c.dynamic) convert_rows(t, src.x, src.y, src.w, src.h, staged->pixels, staged->pitch);
+        else if (ok) ok = read_back(c, src, staged.get());
+        if (ok) in = {static_cast<const std::uint32_t*>(staged->pixels), staged->w, staged->h, staged->pitch / 4, false};
+        else in = {};
+        from = {0, 0, src.w, src.h};
     }
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (s.texture && in.pixels && SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
+        // Our own stretch: the same nearest sampling as SDL's, and a bilinear one many times faster.
+        const soft::Target out{static_cast<std::uint32_t*>(pixels), w, h, pitch / 4};
+        const PixelRect all{0, 0, w, h};
+        if (t.filter() == engine::FilterMode::Point)
+            soft::stretch(out, all, in, from, all, {}, 255, false);
+        else
+            soft::rotated(out, all, in, from, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), static_cast<float>(w),
+                          static_cast<float>(h), 0, {}, 255, true, false);
+        if (rgba != 0xffffffffu)
+            for (int y = 0; y < h; ++y) soft::tint(out.pixels + static_cast<std::ptrdiff_t>(y) * out.stride, w, tint.r, tint.g, tint.b, tint.a);
+        SDL_UnlockTexture(s.texture);
+    } else if (s.texture) {
+        SDL_DestroyTexture(s.texture);
+        s.texture = nullptr;
+    }
     s.version = c.version;
     s.id = c.id;
     s.dynamic = false;
@@ -585,6 +606,18 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         const int x1 = to_pixel(std::round(std::max(p[0].x, p[1].x))), y1 = to_pixel(std::round(std::max(p[0].y, p[3].y)));
         const SDL_Rect whole{x0, y0, x1 - x0, y1 - y0};
         if (whole.w <= 0 || whole.h <= 0) return true;
+        // A picture of one colour stretched anywhere is that colour: a fill, no scaled copy to make.
+        if (direct_ && tex->uniform) {
+            const std::uint32_t k = tex->colour;
+            auto times = [](std::uint32_t v, std::uint32_t m) { return (v * m + 127) / 255; };
+            soft::Op op;
+            op.rect = {whole.x, whole.y, whole.w, whole.h};
+            op.argb = (times(k >> 24, c.a) << 24) | (times((k >> 16) & 255, c.r) << 16) | (times((k >> 8) & 255, c.g) << 8) |
+                      times(k & 255, c.b);
+            op.blend = (op.argb >> 24) != 255;
+            ops_.push_back(op);
+            return true;
+        }
         // A changing picture with nearest sampling (a mask being rubbed) is stretched straight from its
         // upload: a scaled copy would be resampled where it changed and then copied again.
         soft::Source pixels;

@@ -80,6 +80,8 @@ private:
         int width = 0, height = 0;
         std::uint64_t id = 0;  // of the engine texture it was filled from
         bool opaque = false;
+        bool uniform = false;  // every pixel the same colour (a dim): drawn as a fill
+        std::uint32_t colour = 0;  // that colour, ARGB
         bool dynamic = false;  // in the engine's byte order, updated in place
         bool only_copy = false;  // the engine texture let its pixels go: getting them again reads a file
         // Drawn by our blitter straight from the engine's pixels (a changing texture shown as written); the

@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #if defined(__GLIBC__)
@@ -142,12 +143,23 @@ bool Runtime::quit_requested() const {
     return quit_ || (device && device->quit_requested());
 }
 
+void Runtime::note_frame_time(double ms) {
+    auto& slow = frame_times_.slowest;
+    ++frame_times_.frames;
+    if (slow.size() == kSlowestKept && ms <= slow.back().ms) return;
+    SlowFrame f{frame_times_.frames, ms, world_->active_scene().name()};
+    slow.insert(std::upper_bound(slow.begin(), slow.end(), ms, [](double v, const SlowFrame& s) { return v > s.ms; }), std::move(f));
+    if (slow.size() > kSlowestKept) slow.pop_back();
+}
+
 bool Runtime::frame(double dt, bool draw_it) {
+    const auto start = std::chrono::steady_clock::now();
     pump_->poll(world_->input());
     world_->step(dt);
     if (recorder_) recorder_->frame(dt);
     const bool drew = draw_it && draw();
     if (drew) present();
+    note_frame_time(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (warmer_ && options_.headless) {
         // A headless frame stands for 1/60 s: while sprites are still being rasterised ahead, it lasts that
         // long, as a windowed one would, so the scenes a script reaches find them made as a player's would.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +90,20 @@ public:
     // Draws the current state and writes it as a PNG.
     bool screenshot(const std::filesystem::path& file);
 
+    // How long frames took (world step, drawing and presenting, not the pacing): how many ran and the
+    // slowest few, longest first, with the scene each ended in.
+    struct SlowFrame {
+        std::uint64_t frame = 0;
+        double ms = 0;
+        std::string scene;
+    };
+    struct FrameTimes {
+        std::uint64_t frames = 0;
+        std::vector<SlowFrame> slowest;
+    };
+    static constexpr std::size_t kSlowestKept = 5;
+    const FrameTimes& frame_times() const { return frame_times_; }
+
     // The window was closed, or the game asked to quit.
     bool quit_requested() const;
     void request_quit() { quit_ = true; }
@@ -113,6 +128,8 @@ public:
 
 private:
     void on_pause(bool paused);
+    void note_frame_time(double ms);
+    FrameTimes frame_times_;
 #ifdef __EMSCRIPTEN__
     void run_in_browser();
     void browser_frame();

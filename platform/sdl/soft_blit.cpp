@@ -141,6 +141,17 @@ bool has_avx2() {
     return yes;
 }
 
+__attribute__((target("avx2"))) int to_argb_avx2(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
+                                           8, 11, 14, 13, 12, 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(p, order));
+    }
+    return i;
+}
+
 // (a * (256 - f) + c * f) / 256 on 16-bit lanes: two channels of each pixel.
 __attribute__((target("avx2"))) inline __m256i lerp_avx2(__m256i a, __m256i c, __m256i f) {
     const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
@@ -214,11 +225,8 @@ void blend_row(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_
 
 // n source pixels set over n target pixels.
 void set_row(std::uint32_t* dst, const std::uint32_t* src, int n, bool rgba) {
-    if (!rgba) {
-        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
-        return;
-    }
-    for (int i = 0; i < n; ++i) dst[i] = swizzle(src[i]);
+    if (!rgba) std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    else to_argb(dst, src, n);
 }
 
 // n pixels set to one colour, sixteen at a store where the machine allows.
@@ -255,6 +263,37 @@ inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
 }
 
 }  // namespace
+
+void tint(std::uint32_t* px, int n, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k = _mm_set_epi16(a, r, g, b, a, r, g, b);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k));
+        const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t p = px[i];
+        px[i] = (div255((p >> 24) * a) << 24) | (div255(((p >> 16) & 255) * r) << 16) | (div255(((p >> 8) & 255) * g) << 8) |
+                div255((p & 255) * b);
+    }
+}
+
+void to_argb(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#if defined(MENDERY_AVX2)
+    if (has_avx2()) i = to_argb_avx2(dst, src, n);
+#endif
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), swizzle(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i))));
+#endif
+    for (; i < n; ++i) dst[i] = swizzle(src[i]);
+}
 
 void fill(const Target& to, const PixelRect& clip, const PixelRect& r, std::uint32_t argb, bool blend) {
     const PixelRect a = clipped(to, clip, r);
@@ -347,7 +386,7 @@ void stretch(const Target& to, const PixelRect& clip, const Source& from, const 
 }
 
 void rotated(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src_in, float cx, float cy, float w,
-             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear) {
+             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend) {
     const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
     if (src.empty() || alpha == 0 || !(w > 0) || !(h > 0)) return;
     const double rad = degrees * 3.14159265358979323846 / 180.0;
@@ -430,7 +469,8 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
                 chunk[k] = bilinear(r0[x], r0[x1], r1[x], r1[x1], static_cast<std::uint32_t>((gx >> 8) & 255),
                                     static_cast<std::uint32_t>((gy >> 8) & 255));
             }
-            blend_row(out + i, chunk, n, alpha, from.rgba);
+            if (blend) blend_row(out + i, chunk, n, alpha, from.rgba);
+            else set_row(out + i, chunk, n, from.rgba);
         }
     }
 }
@@ -440,7 +480,7 @@ void Op::draw(const Target& to, const PixelRect& clip) const {
     case Kind::Fill: fill(to, clip, rect, argb, blend); break;
     case Kind::Copy: copy(to, clip, from, rect, x, y, flip, alpha, blend); break;
     case Kind::Stretch: stretch(to, clip, from, rect, {x, y, width, height}, flip, alpha, blend); break;
-    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear); break;
+    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear, blend); break;
     }
 }
 

@@ -44,8 +44,15 @@ void stretch(const Target& to, const engine::PixelRect& clip, const Source& from
 
 // `src` stretched over a w x h rectangle centred on (cx, cy) and turned `degrees` clockwise about that centre,
 // flipped first; each screen pixel takes the nearest source pixel, or blends the four around it (`linear`).
+// Without `blend` the samples are set as they are (making a scaled copy).
 void rotated(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, float cx,
-             float cy, float w, float h, double degrees, Flip flip, std::uint8_t alpha, bool linear);
+             float cy, float w, float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend = true);
+
+// n ARGB pixels, each channel times its own of (r, g, b, a) / 255.
+void tint(std::uint32_t* px, int n, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+
+// n pixels of the engine's R, G, B, A bytes as ARGB words.
+void to_argb(std::uint32_t* dst, const std::uint32_t* src, int n);
 
 // One of the above, kept to be drawn later, band by band (each band clipped to its own rows).
 struct Op {

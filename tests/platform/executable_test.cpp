@@ -103,8 +103,10 @@ TEST(Executable, ScriptRunsAndDumpsAndPreferencesOutliveTheRun) {
     for (const char* key : {"analytics", "ads", "log", "urls"}) EXPECT_TRUE(d[key].is_array()) << key;
     EXPECT_TRUE(d["vibrations"].is_number_integer());
 
-    r = mendery("--headless --scene 1 --frames 2 --dump " + quote(dump2.string()) + data);
+    r = mendery("--headless --scene 1 --frames 2 --frame-times --dump " + quote(dump2.string()) + data);
     ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Frames: 2; slowest: #"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" ms (1.MainMenu)"), std::string::npos) << r.output;
     EXPECT_EQ(json::parse(platform_test::read_file(dump2))["prefs"]["LevelS1"], 1);
 }
 
