@@ -62,6 +62,10 @@ Runtime::Runtime(RuntimeOptions options)
         world_->set_preferences(engine::Preferences::open(data / "prefs.sqlite3"));
     }
 
+    // A frame that loads a scene leaves its first picture to the next one, so building the scene and
+    // drawing it whole (its pictures uploaded, its labels rendered) do not stall one frame between them.
+    world_->on_scene_loaded([this](const engine::Scene&) { loaded_this_frame_ = true; });
+
     // A window closed or a SIGTERM (SDL turns it into a quit event) during a long load ends the load.
     scene_files_.set_interrupt([this] {
         SDL_PumpEvents();
@@ -155,9 +159,10 @@ void Runtime::note_frame_time(double ms) {
 bool Runtime::frame(double dt, bool draw_it) {
     const auto start = std::chrono::steady_clock::now();
     pump_->poll(world_->input());
+    loaded_this_frame_ = false;
     world_->step(dt);
     if (recorder_) recorder_->frame(dt);
-    const bool drew = draw_it && draw();
+    const bool drew = draw_it && !loaded_this_frame_ && draw();
     if (drew) present();
     note_frame_time(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (warmer_ && options_.headless) {

@@ -149,6 +149,7 @@ private:
     engine::BuildList build_list_;
     std::map<std::string, DumpSection> dump_sections_;
     bool quit_ = false;
+    bool loaded_this_frame_ = false;
 };
 
 }  // namespace platform
