@@ -57,7 +57,7 @@ void Physics::step(World& world) {
     colliders.clear();
     walk_active_objects(world, [&](GameObject& o) {
         for (auto& c : o.components())
-            if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->takes_part()) colliders.push_back(col);
+            if (auto* col = collider_types_.cast(c.get()); col && col->takes_part()) colliders.push_back(col);
         return true;
     });
 

@@ -19,6 +19,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/type_memo.h"
 #include "engine/physics/shapes.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ private:
     };
     std::map<Key, Contact> contacts_;
     std::vector<Collider2D*> scratch_;
+    TypeMemo<Collider2D> collider_types_;
     std::vector<Shape2D> shapes_;
 };
 

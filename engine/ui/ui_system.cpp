@@ -34,8 +34,10 @@ bool is_raycast_target(const GameObject& o) {
 void UiSystem::collect_canvases(std::vector<Canvas*>& out) const {
     out.clear();
     walk_active_objects(world_, [&](GameObject& o) {
-        if (auto* c = o.get_component<Canvas>(); c && c->enabled() && (c->override_sorting() || !has_canvas_above(o)))
-            out.push_back(c);
+        Canvas* c = nullptr;
+        for (auto& comp : o.components())
+            if (!comp->destroyed() && (c = canvas_types_.cast(comp.get()))) break;
+        if (c && c->enabled() && (c->override_sorting() || !has_canvas_above(o))) out.push_back(c);
         return true;
     });
     // Stable insertion sort: a handful of canvases, and std::stable_sort would allocate every frame.

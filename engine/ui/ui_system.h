@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/type_memo.h"
 
 namespace engine {
 
@@ -47,6 +48,7 @@ private:
     World& world_;
     Ref<Button> pressed_;
     mutable std::vector<Canvas*> canvases_;
+    mutable TypeMemo<Canvas> canvas_types_;
 };
 
 }  // namespace engine

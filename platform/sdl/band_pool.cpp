@@ -27,13 +27,12 @@ void BandPool::take_bands() {
 }
 
 void BandPool::work() {
-    unsigned long long seen = 0;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            start_.wait(lock, [&] { return stop_ || round_ != seen; });
+            start_.wait(lock, [&] { return stop_ || tickets_ > 0; });
             if (stop_) return;
-            seen = round_;
+            --tickets_;
         }
         take_bands();
         std::lock_guard lock(mutex_);
@@ -43,7 +42,10 @@ void BandPool::work() {
 
 void BandPool::run(int bands, const std::function<void(int)>& job) {
     if (bands <= 0) return;
-    if (threads_.empty() || bands == 1) {
+    // Only as many helpers as there are bands beyond the caller's are woken: a small repaint leaves the
+    // rest asleep.
+    const int wanted = std::min(bands - 1, static_cast<int>(threads_.size()));
+    if (wanted == 0) {
         for (int b = 0; b < bands; ++b) job(b);
         return;
     }
@@ -52,10 +54,12 @@ void BandPool::run(int bands, const std::function<void(int)>& job) {
         job_ = &job;
         bands_ = bands;
         next_.store(0);
-        busy_ = static_cast<int>(threads_.size());
-        ++round_;
+        tickets_ = wanted;
+        busy_ = wanted;
     }
-    start_.notify_all();
+    if (wanted == static_cast<int>(threads_.size())) start_.notify_all();
+    else
+        for (int i = 0; i < wanted; ++i) start_.notify_one();
     take_bands();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return busy_ == 0; });

@@ -33,8 +33,8 @@ private:
     const std::function<void(int)>* job_ = nullptr;
     int bands_ = 0;
     std::atomic<int> next_{0};
-    int busy_ = 0;                 // helpers still on the current run
-    unsigned long long round_ = 0;  // which run the helpers were last woken for
+    int tickets_ = 0;  // helpers still to join the current run
+    int busy_ = 0;     // helpers that joined it and are not done
     bool stop_ = false;
 };
 

@@ -189,7 +189,8 @@ void ListRenderer::paint() {
         const long long area = intersection(op.extent(), clip_).area();
         work += op.kind == soft::Op::Kind::Rotated ? 2 * area : op.blend ? area : area / 8;
     }
-    const int bands = static_cast<int>(std::clamp<long long>(work / kBandWork, 1, pool_->width()));
+    // Twice as many bands as threads: one that finds more to draw than the others holds the rest up less.
+    const int bands = static_cast<int>(std::clamp<long long>(work / kBandWork, 1, 2 * pool_->width()));
     auto band = [&](int b) {
         const int y0 = clip_.y + static_cast<int>(static_cast<long long>(clip_.h) * b / bands);
         const int y1 = clip_.y + static_cast<int>(static_cast<long long>(clip_.h) * (b + 1) / bands);
