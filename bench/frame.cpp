@@ -1,6 +1,7 @@
 // One headless frame (update, render list, software drawing into the offscreen surface) of a scene with 300
-// sprites and 20 text labels, and the same scene standing still, each beside a frame that only clears the
-// screen (drawn whole every time, as a frame with nothing cached would be).
+// sprites and 20 text labels, the same scene standing still, and a few pulsing stars over a still stack,
+// each beside a frame that only clears the screen (drawn whole every time, as a frame with nothing cached
+// would be).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -119,6 +120,59 @@ void BM_FrameIdle(benchmark::State& state) {
     report(state, *h);
 }
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMillisecond);
+
+// Pulses its object's size, as a tap hint or a level-complete star does.
+class Pulse : public engine::Component {
+public:
+    float phase = 0;
+    void update() override {
+        phase += world().clock().delta_time();
+        const float k = 1 + 0.15f * std::sin(phase * 6);
+        object().set_local_scale({k, k, 1});
+    }
+};
+
+// A level-complete screen: a background, a dim, a panel and a title of many text layers standing still,
+// three stars pulsing over them. The still stack is composed once; each frame copies it where the stars
+// were and draws them.
+void BM_FrameOverStillStack(benchmark::State& state) {
+    auto h = boot();
+    engine::World& w = h->world();
+    auto still = [&](const char* name, const char* art, engine::Vec3 scale, float alpha) {
+        auto& o = w.create_object(name);
+        o.set_local_scale(scale);
+        auto& sr = o.add_component<engine::SpriteRenderer>();
+        sr.set_sprite(w.assets().get<engine::Sprite>(art));
+        sr.set_color({1, 1, 1, alpha});
+    };
+    still("Back", "ui/background_menu", {2, 2, 1}, 1);
+    still("Dim", "ui/dim", {120, 70, 1}, 0.6f);
+    still("Panel", "ui/panel", {1.3f, 1.3f, 1}, 1);
+    for (int i = 0; i < 3; ++i) {
+        auto& o = w.create_object("Star" + std::to_string(i));
+        o.set_position({-2.0f + 2.0f * static_cast<float>(i), 0.5f, 0});
+        o.add_component<engine::SpriteRenderer>().set_sprite(w.assets().get<engine::Sprite>("ui/star_full"));
+        o.add_component<Pulse>().phase = static_cast<float>(i);
+    }
+    auto& canvas = w.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    canvas.add_component<engine::CanvasScaler>();
+    for (int i = 0; i < 8; ++i) {  // a title: shadows and outline under the face
+        auto& o = w.create_object("Title" + std::to_string(i), &canvas);
+        o.set_local_position({static_cast<float>(i % 3) * 2 - 2, 300 + static_cast<float>(i / 3) * 2, 0});
+        o.add_component<engine::RectTransform>().set_size_delta({1200, 140});
+        auto& t = o.add_component<engine::Text>();
+        t.set_text("Repair complete!");
+        t.set_font_size(96);
+        t.set_color({i == 7 ? 1.0f : 0.1f, i == 7 ? 1.0f : 0.2f, i == 7 ? 1.0f : 0.3f, 1});
+        t.set_alignment(engine::TextAlignment::MiddleCenter);
+    }
+    h->frames(60);  // long enough for the stack to count as still
+    for (auto _ : state) h->frame();
+    report(state, *h);
+    state.counters["base_items"] = double(h->runtime().renderer().stats().base_items);
+}
+BENCHMARK(BM_FrameOverStillStack)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same kind of frame with nothing to draw but the camera's clear, drawn whole each time.
 void BM_FrameClearOnly(benchmark::State& state) {

@@ -20,6 +20,9 @@ using engine::PixelRect;
 
 // Extra pixels around an item's corners: filtering and rounding may colour a pixel past them.
 constexpr int kMargin = 2;
+// Items unchanged this many frames may go into the composed base, and at least this many of them.
+constexpr int kSteadyFrames = 30;
+constexpr std::size_t kMinBaseItems = 3;
 // Past this share of the screen, one pass over everything beats clipped passes.
 constexpr double kWholeShare = 0.6;
 // Scaled copies not drawn this frame are let go past this many bytes, oldest first.
@@ -802,32 +805,70 @@ void ListRenderer::draw_item(const engine::RenderList& list, std::size_t k) {
 
 // One pass over the items that reach `clip` (all of them without one), on the camera's colour unless the
 // first of them paints the whole area opaque anyway.
-void ListRenderer::draw_pass(const engine::RenderList& list, const PixelRect* clip) {
+void ListRenderer::draw_pass(const engine::RenderList& list, const PixelRect* clip, std::size_t build_base) {
     const PixelRect area = clip ? *clip : PixelRect{0, 0, list.screen_width, list.screen_height};
-    std::size_t first = 0;
-    while (first < records_.size() && intersection(records_[first].bounds, area).empty()) ++first;
-    const bool covered = first < records_.size() && !infos_[first].skip && intersection(infos_[first].covers, area) == area;
-    if (!covered && direct_) {
+    std::size_t first = base_items_;
+    if (base_items_ > 0) {
+        // The steady bottom as it was composed.
         soft::Op op;
+        op.kind = soft::Op::Kind::Copy;
         op.rect = area;
-        op.argb = argb(to_sdl(list.clear_color)) | 0xff000000u;
+        op.from = {base_.data(), target_.width, target_.height, target_.width, false};
+        op.x = area.x;
+        op.y = area.y;
         op.blend = false;
         ops_.push_back(op);
-    } else if (!covered) {
-        const SDL_Color clear = to_sdl(list.clear_color);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        const SDL_Rect r = to_sdl(area);
-        SDL_RenderFillRect(renderer_, &r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        sdl_drew();
+        stats_.base_items = base_items_;
+    } else {
+        while (first < records_.size() && intersection(records_[first].bounds, area).empty()) ++first;
+        const bool covered = first < records_.size() && !infos_[first].skip && intersection(infos_[first].covers, area) == area;
+        if (!covered && direct_) {
+            soft::Op op;
+            op.rect = area;
+            op.argb = argb(to_sdl(list.clear_color)) | 0xff000000u;
+            op.blend = false;
+            ops_.push_back(op);
+        } else if (!covered) {
+            const SDL_Color clear = to_sdl(list.clear_color);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+            const SDL_Rect r = to_sdl(area);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            sdl_drew();
+        }
     }
+    // Everything below item `build_base` is on the target once it is reached: kept as the base.
+    auto keep_base = [&] {
+        flush();
+        paint();
+        base_.resize(static_cast<std::size_t>(target_.width) * static_cast<std::size_t>(target_.height));
+        for (int y = 0; y < target_.height; ++y)
+            std::memcpy(base_.data() + static_cast<std::size_t>(y) * target_.width,
+                        target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.stride, static_cast<std::size_t>(target_.width) * 4);
+        base_items_ = build_base;
+        base_hashes_.resize(build_base);
+        for (std::size_t i = 0; i < build_base; ++i) base_hashes_[i] = records_[i].hash;
+        base_frame_ = frame_;
+    };
     batch_texture_ = nullptr;
-    for (std::size_t k = first; k < records_.size(); ++k)
+    for (std::size_t k = first; k < records_.size(); ++k) {
+        if (k == build_base && build_base > 0) keep_base();
         if (!clip || !intersection(records_[k].bounds, area).empty()) draw_item(list, k);
+    }
+    if (build_base > 0 && build_base >= records_.size() && base_items_ == 0) keep_base();
     flush();
     paint();
     stats_.redrawn_pixels += area.area();
+}
+
+bool ListRenderer::base_holds(const engine::RenderList& list) const {
+    if (base_items_ == 0 || records_.size() < base_items_ || list.screen_width != target_.width ||
+        list.screen_height != target_.height || !(list.clear_color == last_clear_))
+        return false;
+    for (std::size_t i = 0; i < base_items_; ++i)
+        if (records_[i].hash != base_hashes_[i]) return false;
+    return true;
 }
 
 void ListRenderer::drop_unused() {
@@ -874,6 +915,19 @@ bool ListRenderer::draw(const engine::RenderList& list) {
     const PixelRect screen{0, 0, list.screen_width, list.screen_height};
     bool whole = whole_ || list.screen_width != last_width_ || list.screen_height != last_height_ ||
                  !(list.clear_color == last_clear_);
+
+    // How long each item has stood still, and how many of the first ones have for a while.
+    steady_.resize(records_.size());
+    std::size_t steady = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        steady_[i] = i < last_records_.size() && last_records_[i].hash == records_[i].hash ? steady_[i] + 1 : 0;
+        if (steady == i && steady_[i] >= kSteadyFrames) ++steady;
+    }
+    if (!direct_ || whole_ || !base_holds(list)) {
+        base_items_ = 0;
+        base_.clear();
+        base_.shrink_to_fit();
+    }
     dirty_.clear();
     if (!whole) {
         frame_changes(last_records_, records_,
@@ -889,6 +943,16 @@ bool ListRenderer::draw(const engine::RenderList& list) {
         dirty_.add(screen);
     }
     const bool drew = !dirty_.empty();
+    // A frame that draws anyway composes a base of the steady items (again, when more have become steady);
+    // once in a while, as that frame is drawn whole.
+    std::size_t build_base = 0;
+    if (drew && direct_ && steady >= kMinBaseItems && steady > base_items_ && base_frame_ + kSteadyFrames <= frame_) {
+        build_base = steady;
+        base_items_ = 0;
+        whole = true;
+        dirty_.clear();
+        dirty_.add(screen);
+    }
     if (drew) {
         if (whole) {
             // Letterbox bars black; the design area is filled by the pass.
@@ -899,7 +963,7 @@ bool ListRenderer::draw(const engine::RenderList& list) {
                 SDL_RenderClear(renderer_);
             }
             clip_ = screen;
-            draw_pass(list, nullptr);
+            draw_pass(list, nullptr, build_base);
             stats_.whole = true;
         } else {
             for (const PixelRect& r : dirty_) {

@@ -68,6 +68,7 @@ public:
         int rotated = 0;    // rotated copies
         long long redrawn_pixels = 0;  // area drawn again (0: the last picture stood)
         bool whole = false;            // everything was drawn
+        std::size_t base_items = 0;    // items copied from the composed bottom of the picture instead
     };
     const Stats& stats() const { return stats_; }
     std::size_t cached_textures() const { return textures_.size(); }
@@ -108,7 +109,10 @@ private:
     void record(const engine::RenderList& list);
     bool texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,
                       engine::DirtyRegion& out) const;
-    void draw_pass(const engine::RenderList& list, const engine::PixelRect* clip);
+    // build_base: items [0, build_base) are drawn first and what they make is kept as the base.
+    void draw_pass(const engine::RenderList& list, const engine::PixelRect* clip, std::size_t build_base = 0);
+    // Whether the base still shows items [0, base_items_) as they are now.
+    bool base_holds(const engine::RenderList& list) const;
     void draw_item(const engine::RenderList& list, std::size_t index);
     void use_batch_texture(SDL_Texture* sdl);
     bool draw_upright(const engine::QuadItem& q, Cached* tex);
@@ -157,6 +161,15 @@ private:
     engine::Color last_clear_{-1, -1, -1, -1};
     bool whole_ = true;
     engine::DirtyRegion dirty_;
+
+    // The steady bottom of the picture (a background, a dim and a panel under something that moves): the
+    // first items, once none of them has changed for a while, drawn into `base_` once and copied from
+    // there until one of them changes. Drawing into the target ourselves only.
+    std::vector<std::uint32_t> base_;
+    std::size_t base_items_ = 0;
+    std::vector<std::uint64_t> base_hashes_;
+    std::uint64_t base_frame_ = 0;
+    std::vector<int> steady_;  // per item: frames its record has stayed the same
 };
 
 }  // namespace platform

@@ -150,6 +150,34 @@ TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
     EXPECT_GT(partial, 10);
 }
 
+// A still stack (background, dim, panel, title) under something that keeps moving: after a while the stack
+// is composed once and copied from, and the picture stays the whole redraw's, also when a layer of the
+// stack changes.
+TEST_F(RedrawTest, AStillStackIsComposedOnceAndTheMovingPartDrawnOverIt) {
+    auto& back = sprite("Back", "ui/background_menu", {0, 0, 0}, -1);
+    back.set_local_scale({2, 2, 1});
+    auto& dim = sprite("Dim", "ui/dim", {0, 0, 0}, -1);
+    dim.set_local_scale({120, 70, 1});
+    dim.get_component<engine::SpriteRenderer>()->set_color({1, 1, 1, 0.6f});
+    sprite("Panel", "ui/panel", {0, 0, 0}, -1);
+    sprite("Star", "ui/star_full", {-1, 0.5f, 0}, 4);  // pulses over the panel
+    h.frames(45);
+    EXPECT_GE(renderer().stats().base_items, 3u);
+    EXPECT_FALSE(renderer().stats().whole);
+    EXPECT_EQ(differs_from_whole_redraw(), 0);
+
+    h.frames(45);
+    ASSERT_GE(renderer().stats().base_items, 3u);
+    // A layer of the stack moves: the base no longer holds and is let go.
+    h.get("Panel").set_position({0.3f, 0, 0});
+    h.frame();
+    EXPECT_EQ(renderer().stats().base_items, 0u);
+    EXPECT_EQ(differs_from_whole_redraw(), 0);
+    h.frames(45);
+    EXPECT_GE(renderer().stats().base_items, 3u);
+    EXPECT_EQ(differs_from_whole_redraw(), 0);
+}
+
 // A changing texture shown as written (a mask) is drawn by the game straight from its pixels, nothing
 // uploaded, and redrawn only around what changed; a renderer SDL draws for (a window's) uploads only the
 // rectangles the owner reported.
