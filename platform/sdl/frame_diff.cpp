@@ -21,10 +21,29 @@ void RecordHash::bytes(const void* data, std::size_t n) {
 }
 
 void RecordHash::floats(const float* f, std::size_t n) {
-    for (std::size_t i = 0; i + 1 < n; i += 2) {
+    // Four floats a step on two independent chains (each step a bijection of its input), folded at the
+    // end: a frame hashes every corner of every item, and one serial chain was a tenth of a still frame.
+    std::size_t i = 0;
+    if (n >= 4) {
+        std::uint64_t a = h, b = h ^ 0x632be59bd9b4e019ull;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t x, y;
+            std::memcpy(&x, &f[i], 8);
+            std::memcpy(&y, &f[i + 2], 8);
+            a = (a ^ x) * 0xff51afd7ed558ccdull;
+            a ^= a >> 29;
+            b = (b ^ y) * 0xc4ceb9fe1a85ec53ull;
+            b ^= b >> 29;
+        }
+        word(a);
+        word(b);
+    }
+    f += i;
+    n -= i;
+    for (std::size_t k = 0; k + 1 < n; k += 2) {
         std::uint32_t a, b;
-        std::memcpy(&a, &f[i], 4);
-        std::memcpy(&b, &f[i + 1], 4);
+        std::memcpy(&a, &f[k], 4);
+        std::memcpy(&b, &f[k + 1], 4);
         word((static_cast<std::uint64_t>(a) << 32) | b);
     }
     if (n % 2) {
