@@ -47,14 +47,36 @@ int to_pixel(double v) {
     return static_cast<int>(std::clamp(v, -kFar, kFar));
 }
 
+// to_pixel(std::floor(v)), std::ceil and std::round (halves away from zero) without the library calls
+// they are on machines without SSE4.1: every item's corners go through them every frame.
+double near_pixels(float v) {
+    constexpr double kFar = 1 << 28;
+    const double d = v;
+    return d == d ? std::clamp(d, -kFar, kFar) : 0.0;
+}
+int floor_px(float v) {
+    const double d = near_pixels(v);
+    const int i = static_cast<int>(d);
+    return i - (d < i);
+}
+int ceil_px(float v) {
+    const double d = near_pixels(v);
+    const int i = static_cast<int>(d);
+    return i + (d > i);
+}
+int round_px(float v) {
+    const double d = near_pixels(v);
+    return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
 PixelRect bounds_of(const engine::Vec2* p, std::size_t n) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (std::size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
         y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
     }
-    const int l = to_pixel(std::floor(x0)) - kMargin, t = to_pixel(std::floor(y0)) - kMargin;
-    return {l, t, to_pixel(std::ceil(x1)) + kMargin - l, to_pixel(std::ceil(y1)) + kMargin - t};
+    const int l = floor_px(x0) - kMargin, t = floor_px(y0) - kMargin;
+    return {l, t, ceil_px(x1) + kMargin - l, ceil_px(y1) + kMargin - t};
 }
 
 SDL_Rect to_sdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
@@ -415,8 +437,7 @@ void ListRenderer::record(const engine::RenderList& list) {
             const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
             if (software_ && upright) {
                 // The software path copies to whole pixels: a move that rounds to the same ones shows nothing new.
-                for (float v : {p[0].x, p[0].y, p[2].x, p[2].y})
-                    h.word(static_cast<std::uint64_t>(static_cast<std::int64_t>(to_pixel(std::round(v)))));
+                for (float v : {p[0].x, p[0].y, p[2].x, p[2].y}) h.word(static_cast<std::uint64_t>(static_cast<std::int64_t>(round_px(v))));
                 h.word(std::signbit(p[1].x - p[0].x) | (std::signbit(p[3].y - p[0].y) << 1));
             } else {
                 h.floats(&q->pos[0].x, 8);
