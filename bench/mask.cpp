@@ -290,6 +290,27 @@ void BM_RubbingFrame_WorldDrawn(benchmark::State& state) {
     state.counters["redrawn_pixels"] = redrawn / double(state.iterations());
 }
 
+// The backend's share of the same frames: the render list, the upload and the drawing of what the stamps
+// changed, the game's own painting (the world step) left out of the timing.
+void BM_RubbingFrame_Backend(benchmark::State& state) {
+    MaskBench b;
+    Offscreen out;
+    platform::ListRenderer renderer(out.renderer, 1.0f, out.surface);
+    engine::RenderList list;
+    for (int i = 0; i < 3; ++i) {
+        b.step();
+        engine::build_render_list(b.world, list);
+        renderer.draw(list);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.step();
+        state.ResumeTiming();
+        engine::build_render_list(b.world, list);
+        renderer.draw(list);
+    }
+}
+
 // Baseline: a memcpy of the whole rows those stamps touch.
 void BM_Baseline_CopyTouchedRows(benchmark::State& state) {
     MaskBench b;
@@ -304,6 +325,7 @@ void BM_Baseline_CopyTouchedRows(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_RubbingFrame_WorldDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RubbingFrame_Backend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_CopyTouchedRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RubbingFrame_World)->Unit(benchmark::kMicrosecond);
 
