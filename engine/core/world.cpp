@@ -343,10 +343,17 @@ void World::on_enabled_changed(Component& c) {
 
 void World::collect_components(std::vector<Component*>& out) const {
     out.clear();
-    for_each_object([&](GameObject& o) {
-        if (o.pending_destroy_ || !o.active_in_hierarchy()) return;
-        for (auto& c : o.components_) out.push_back(c.get());
-    });
+    // Parents before children, as for_each_object; an inactive object hides its subtree. Walked directly:
+    // this runs several times a frame over every object.
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (!o.active_self_) return;
+        if (!o.pending_destroy_)
+            for (auto& c : o.components_) out.push_back(c.get());
+        for (auto& child : o.children_) self(self, *child);
+    };
+    for (Scene* s : {active_.get(), kept_.get()})
+        for (auto& r : s->roots_)
+            if (!r->pending_destroy_) visit(visit, *r);
 }
 
 void World::run_starts() {
