@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -435,15 +436,17 @@ void ListRenderer::record(const engine::RenderList& list) {
             h.word(reinterpret_cast<std::uintptr_t>(q->texture));
             const engine::Vec2* p = q->pos;
             const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+            // Corners, texture corners and colour lie one after another: hashed as one run of floats.
+            static_assert(offsetof(engine::QuadItem, uv) == offsetof(engine::QuadItem, pos) + 8 * sizeof(float) &&
+                          offsetof(engine::QuadItem, color) == offsetof(engine::QuadItem, uv) + 8 * sizeof(float));
             if (software_ && upright) {
                 // The software path copies to whole pixels: a move that rounds to the same ones shows nothing new.
                 for (float v : {p[0].x, p[0].y, p[2].x, p[2].y}) h.word(static_cast<std::uint64_t>(static_cast<std::int64_t>(round_px(v))));
                 h.word(std::signbit(p[1].x - p[0].x) | (std::signbit(p[3].y - p[0].y) << 1));
+                h.floats(&q->uv[0].x, 12);
             } else {
-                h.floats(&q->pos[0].x, 8);
+                h.floats(&q->pos[0].x, 20);
             }
-            h.floats(&q->uv[0].x, 8);
-            h.floats(&q->color.r, 4);
             r.texture = q->texture;
             r.texture_version = q->texture_version;
             r.bounds = bounds_of(q->pos, 4);
