@@ -424,14 +424,29 @@ bool ListRenderer::read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* 
 void ListRenderer::record(const engine::RenderList& list) {
     records_.resize(list.items.size());
     infos_.assign(list.items.size(), ItemInfo{});
+    quads_.resize(list.items.size());
+    reusable_.assign(list.items.size(), 0);
     for (std::size_t k = 0; k < list.items.size(); ++k) {
         const engine::DrawItem& item = list.items[k];
         ItemRecord& r = records_[k];
         ItemInfo& info = infos_[k];
+        if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
+            // The same quad as last frame, texture version included: its record and drawing facts stand (a
+            // still frame is mostly these). Its texture is still held: it was drawn last frame.
+            quads_[k] = *q;
+            if (k < last_quads_.size() && last_reusable_[k] && std::memcmp(&last_quads_[k], q, sizeof(engine::QuadItem)) == 0) {
+                r = last_records_[k];
+                info = last_infos_[k];
+                if (info.tex) info.tex->last_frame = frame_;
+                reusable_[k] = 1;
+                continue;
+            }
+        }
         RecordHash h;
         h.word(item.index());
         if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
             info.tex = texture_for(q->texture, q->texture_version);
+            reusable_[k] = !q->texture || info.tex;
             info.skip = q->texture && !info.tex;
             h.word(reinterpret_cast<std::uintptr_t>(q->texture));
             const engine::Vec2* p = q->pos;
@@ -1004,6 +1019,9 @@ bool ListRenderer::draw(const engine::RenderList& list) {
     last_height_ = list.screen_height;
     last_clear_ = list.clear_color;
     std::swap(last_records_, records_);
+    std::swap(last_infos_, infos_);
+    std::swap(last_quads_, quads_);
+    std::swap(last_reusable_, reusable_);
     text_.end_frame();
     drop_unused();
     return drew;

@@ -156,7 +156,10 @@ private:
 
     // The last frame drawn, and this one.
     std::vector<ItemRecord> last_records_, records_;
-    std::vector<ItemInfo> infos_;
+    std::vector<ItemInfo> infos_, last_infos_;
+    // Each quad as it was, to take its record over unchanged when it comes again byte for byte.
+    std::vector<engine::QuadItem> quads_, last_quads_;
+    std::vector<char> reusable_, last_reusable_;
     int last_width_ = -1, last_height_ = -1;
     engine::Color last_clear_{-1, -1, -1, -1};
     bool whole_ = true;
