@@ -389,6 +389,9 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
              float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend) {
     const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
     if (src.empty() || alpha == 0 || !(w > 0) || !(h > 0)) return;
+    // Far past any screen (or not a number) is left out rather than overflowing the pixel arithmetic.
+    constexpr float kFar = 1e7f;
+    if (!(std::abs(cx) < kFar && std::abs(cy) < kFar && w < kFar && h < kFar && std::abs(degrees) < 1e9)) return;
     const double rad = degrees * 3.14159265358979323846 / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
     // The turned rectangle's extent on the screen.

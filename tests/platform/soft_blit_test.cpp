@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -129,6 +130,11 @@ TEST(SoftBlit, RotatedCopiesTurnClockwiseAboutTheirCentre) {
         EXPECT_EQ(turned.at(2, 2), 0xff0000ffu);
         EXPECT_EQ(turned.at(1, 1), 0xff000000u);
     }
+    // A centre far past any screen, or not a number, draws nothing.
+    Picture untouched(4, 4, 0xff000000u);
+    for (float far : {std::nanf(""), 1e12f, -3e9f})
+        soft::rotated(untouched.target(), {0, 0, 4, 4}, src.source(), {0, 0, 2, 1}, far, 2, 2, 1, 30, {}, 255, true);
+    EXPECT_EQ(untouched.px, std::vector<std::uint32_t>(16, 0xff000000u));
 }
 
 // A turned, scaled picture drawn whole and drawn again in pieces (bands, a dirty rectangle) is the same.
