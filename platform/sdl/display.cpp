@@ -29,6 +29,7 @@ std::unique_ptr<Display> Display::window(const std::string& title, int width, in
     if (!d->renderer_) throw std::runtime_error("Cannot create a renderer: " + sdl_error());
     SDL_RenderSetLogicalSize(d->renderer_, kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+    if (!d->accelerated_) d->compose_in_memory();
     return d;
 }
 
@@ -42,13 +43,38 @@ std::unique_ptr<Display> Display::offscreen() {
     return d;
 }
 
+void Display::compose_in_memory() {
+    target_.reset(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (target_) compose_ = SDL_CreateSoftwareRenderer(target_.get());
+    if (compose_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth, kLogicalHeight);
+    if (!frame_) {
+        // Drawn by the window's renderer as it is, then.
+        engine::Log::warning("Cannot compose frames in memory (" + sdl_error() + "); SDL draws them");
+        if (compose_) SDL_DestroyRenderer(compose_);
+        compose_ = nullptr;
+        target_.reset();
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(compose_, SDL_BLENDMODE_BLEND);
+}
+
 Display::~Display() {
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (compose_) SDL_DestroyRenderer(compose_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
 void Display::present() {
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (frame_) {
+        // The composed frame, scaled into the letterbox.
+        SDL_UpdateTexture(frame_, nullptr, target_->pixels, target_->pitch);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 void Display::toggle_fullscreen() {
@@ -59,6 +85,7 @@ void Display::toggle_fullscreen() {
 }
 
 float Display::raster_scale() const {
+    if (compose_) return 1.0f;  // composed at the design size
     int w = kLogicalWidth, h = kLogicalHeight;
     if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     const float s = std::min(static_cast<float>(w) / kLogicalWidth, static_cast<float>(h) / kLogicalHeight);

@@ -1,6 +1,8 @@
 #pragma once
 // Where frames go: a resizable window whose renderer letterboxes the 1920 x 1080 design, or (headless) an
-// offscreen surface of exactly the design size drawn by SDL's software renderer.
+// offscreen surface of exactly the design size. A window without an accelerated renderer is composed in
+// such a surface too (our blitter beats SDL's software renderer drawing every item scaled to the window) and
+// each new frame is scaled onto the window once.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace platform {
 
@@ -35,9 +38,12 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
+    // The window's renderer (letterboxing the design), or headless the offscreen one.
     SDL_Renderer* renderer() const { return renderer_; }
+    // The renderer frames are drawn with: the offscreen one where there is an offscreen surface.
+    SDL_Renderer* draw_renderer() const { return compose_ ? compose_ : renderer_; }
     SDL_Window* sdl_window() const { return window_; }
-    // The offscreen picture (headless), null for a window.
+    // The offscreen picture (headless, or a window composed in main memory), else null.
     SDL_Surface* target() const { return target_.get(); }
     bool headless() const { return window_ == nullptr; }
     bool accelerated() const { return accelerated_; }
@@ -59,10 +65,13 @@ public:
 
 private:
     Display() = default;
+    void compose_in_memory();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SurfacePtr target_;  // offscreen only
+    SurfacePtr target_;  // offscreen, or the composed window's picture
+    SDL_Renderer* compose_ = nullptr;  // software renderer of target_ behind a window
+    SDL_Texture* frame_ = nullptr;     // target_ on its way to the window
     bool accelerated_ = false;
 };
 

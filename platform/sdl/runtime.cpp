@@ -48,7 +48,7 @@ Runtime::Runtime(RuntimeOptions options)
 #endif
     sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
     display_ = options_.headless ? Display::offscreen() : Display::window(options_.title);
-    renderer_ = std::make_unique<ListRenderer>(display_->renderer(), display_->raster_scale(), display_->target());
+    renderer_ = std::make_unique<ListRenderer>(display_->draw_renderer(), display_->raster_scale(), display_->target());
 
     engine::register_engine_types();
     world_ = std::make_unique<engine::World>();

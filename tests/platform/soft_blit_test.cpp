@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <unistd.h>
 #include <random>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_list.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/rect_transform.h"
@@ -25,6 +28,7 @@
 #include "platform/sdl/display.h"
 #include "platform/sdl/harness.h"
 #include "platform/sdl/list_renderer.h"
+#include "platform/sdl/runtime.h"
 #include "platform/sdl/soft_blit.h"
 
 namespace {
@@ -238,6 +242,54 @@ TEST(SoftBlit, DrawsTheScenesSdlDraws) {
         }
     EXPECT_GT(close, total * 995 / 1000);
     EXPECT_LT(far, total / 1000);
+}
+
+// A window with no accelerated renderer (SDL's dummy video driver has none) is composed in main memory by
+// our blitter and the frame scaled once onto the window, letterbox and all.
+TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
+    engine::register_engine_types();
+    const auto dir = std::filesystem::temp_directory_path() / ("mendery-window-" + std::to_string(::getpid()));
+    platform::RuntimeOptions o;
+    o.headless = false;
+    o.audio = false;
+    o.data_dir = dir / "data";
+    o.cache_dir = dir / "cache";
+    o.warm_raster_cache = false;
+    std::filesystem::create_directories(o.data_dir);
+    {
+        platform::Runtime rt(o);
+        ASSERT_FALSE(rt.display().accelerated());
+        ASSERT_TRUE(rt.display().target());
+        EXPECT_NE(rt.display().draw_renderer(), rt.display().renderer());
+        EXPECT_EQ(rt.display().raster_scale(), 1.0f);
+        auto& cam = rt.world().create_object("Main Camera");
+        cam.set_tag("MainCamera");
+        cam.set_position({0, 0, -10});
+        cam.add_component<engine::Camera>().set_clear_color({0, 0, 1, 1});
+        auto& s = rt.world().create_object("Block");
+        s.set_local_scale({400, 400, 1});
+        auto tex = std::make_shared<engine::Texture>(1, 1, "red");
+        tex->fill({255, 0, 0, 255});
+        tex->apply();
+        s.add_component<engine::SpriteRenderer>().set_sprite(engine::Sprite::from_texture(tex, "red"));
+        EXPECT_TRUE(rt.frame());
+        EXPECT_TRUE(rt.renderer().stats().whole);
+
+        // Read the window itself: blue around a red middle (the block is 4 x 4 design units of 10.8 high).
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(rt.display().renderer(), &w, &h);
+        ASSERT_GT(w, 0);
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        SDL_RenderSetLogicalSize(rt.display().renderer(), 0, 0);
+        ASSERT_EQ(SDL_RenderReadPixels(rt.display().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
+            << SDL_GetError();
+        auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x] & 0xffffffu; };
+        EXPECT_EQ(at(w / 2, h / 2), 0xff0000u);
+        EXPECT_EQ(at(w / 2, h / 10), 0x0000ffu);
+        EXPECT_EQ(at(w / 8, h / 2), 0x0000ffu);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
