@@ -37,6 +37,7 @@ constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 Uint8 to_byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 SDL_Color to_sdl(engine::Color c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)}; }
 bool is_white(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+soft::Flip to_flip(int sdl_flip) { return {(sdl_flip & SDL_FLIP_HORIZONTAL) != 0, (sdl_flip & SDL_FLIP_VERTICAL) != 0}; }
 std::uint32_t argb(SDL_Color c) {
     return (static_cast<std::uint32_t>(c.a) << 24) | (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
 }
@@ -651,12 +652,10 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         if (whole.w <= 0 || whole.h <= 0) return true;
         // A picture of one colour stretched anywhere is that colour: a fill, no scaled copy to make.
         if (direct_ && tex->uniform) {
-            const std::uint32_t k = tex->colour;
-            auto times = [](std::uint32_t v, std::uint32_t m) { return (v * m + 127) / 255; };
             soft::Op op;
             op.rect = {whole.x, whole.y, whole.w, whole.h};
-            op.argb = (times(k >> 24, c.a) << 24) | (times((k >> 16) & 255, c.r) << 16) | (times((k >> 8) & 255, c.g) << 8) |
-                      times(k & 255, c.b);
+            op.argb = tex->colour;
+            soft::tint(&op.argb, 1, c.r, c.g, c.b, c.a);
             op.blend = (op.argb >> 24) != 255;
             ops_.push_back(op);
             return true;
@@ -674,7 +673,7 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
             op.y = whole.y;
             op.width = whole.w;
             op.height = whole.h;
-            op.flip = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+            op.flip = to_flip(flip);
             op.alpha = c.a;
             ops_.push_back(op);
             return true;
@@ -694,7 +693,7 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
             op.from = pixels;
             op.x = x;
             op.y = y;
-            op.flip = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+            op.flip = to_flip(flip);
             op.alpha = mod.a;
             op.blend = !opaque;
             ops_.push_back(op);
@@ -760,7 +759,7 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         op.w = dw;
         op.h = dh;
         op.degrees = angle;
-        op.flip = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+        op.flip = to_flip(flip);
         op.alpha = mod.a;
         op.linear = mode != SDL_ScaleModeNearest;
         ops_.push_back(op);

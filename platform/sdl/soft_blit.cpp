@@ -102,6 +102,13 @@ __attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
+// R and B change places within each pixel.
+__attribute__((target("avx2"))) inline __m256i swizzle_avx2(__m256i p) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
+                                           8, 11, 14, 13, 12, 15);
+    return _mm256_shuffle_epi8(p, order);
+}
+
 template <bool Mod>
 __attribute__((target("avx2"))) inline __m256i blend_half_avx2(__m256i s, __m256i d, __m256i mod16) {
     __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
@@ -116,14 +123,11 @@ __attribute__((target("avx2"))) int blend_avx2(std::uint32_t* dst, const std::ui
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     const __m256i mod16 = _mm256_set1_epi16(static_cast<short>(mod));
-    // R and B change places within each pixel.
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
-                                           8, 11, 14, 13, 12, 15);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if (_mm256_testz_si256(s, alpha_bits)) continue;  // clear
-        if constexpr (Rgba) s = _mm256_shuffle_epi8(s, order);
+        if constexpr (Rgba) s = swizzle_avx2(s);
         if (!Mod && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha_bits), alpha_bits)) == -1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
             continue;
@@ -142,12 +146,10 @@ bool has_avx2() {
 }
 
 __attribute__((target("avx2"))) int to_argb_avx2(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9,
-                                           8, 11, 14, 13, 12, 15);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(p, order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), swizzle_avx2(p));
     }
     return i;
 }
