@@ -66,6 +66,8 @@ Harness::Harness(HarnessOptions options) : draw_frames_(options.draw_frames) {
     ro.seed = options.seed;
     ro.audio = false;
     ro.warm_raster_cache = options.warm_raster_cache;
+    ro.cache_dir = options.cache_dir;
+    ro.persistent_prefs = options.persistent_prefs;
     owned_ = std::make_unique<Runtime>(ro);
     runtime_ = owned_.get();
     if (options.install_build_list) runtime_->install_build_list();

@@ -33,6 +33,10 @@ struct HarnessOptions {
     bool draw_frames = false;
     // Rasterise sprites into the cache ahead of their scenes (off: a test's frames cost only themselves).
     bool warm_raster_cache = false;
+    // Empty: cache/ inside the data folder.
+    std::filesystem::path cache_dir;
+    // false: preferences in memory only (a run that forks copies of itself must not share a store file).
+    bool persistent_prefs = true;
 };
 
 class Harness {

@@ -40,9 +40,10 @@ public:
     // A line split into words (comments dropped, quotes honoured); false when a quote is left open.
     static bool split(const std::string& line, std::vector<std::string>& words);
 
-private:
-    // Empty when the command ran; otherwise what was wrong.
+    // Runs one split command. Empty when it ran; otherwise what was wrong.
     std::string execute(const std::vector<std::string>& words);
+
+private:
 
     Harness& harness_;
 };
