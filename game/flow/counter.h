@@ -2,6 +2,8 @@
 // The step counters every copy of a level controller shares, and the table of stage panels.
 // The copies sit one per target object, so none of them can keep step state of its own.
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -31,6 +33,9 @@ public:
     std::int32_t tvcount = 0;
     std::int32_t watchcount = 0;
     engine::Ref<engine::Camera> cameraToZoom;
+    // Gates of delayed checks that have fired in this play of the level (see level::gate): shared by every
+    // copy of a controller, gone with the scene.
+    std::set<std::string> fired;
 
     void reflect(engine::Reflector& r) override;
     void start() override;

@@ -25,10 +25,43 @@ namespace game::level {
 
 bool consume(engine::GameObject& tool) {
     auto* drag = tool.get_component<DragTool>();
-    if (!drag || !drag->isColide) return false;
+    if (!drag || !drag->isColide || drag->settled) return false;
     drag->isColide = false;
     if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);
     return true;
+}
+
+bool gate(std::string_view name, int count, int at) {
+    auto* c = counter::instance.get();
+    if (!c) {
+        engine::Log::error("Level: no live counter for the gate " + std::string(name));
+        return false;
+    }
+    if (count < at) return false;
+    return c->fired.insert(std::string(name)).second;
+}
+
+bool gate_fired(std::string_view name) {
+    auto* c = counter::instance.get();
+    return c && c->fired.count(std::string(name)) > 0;
+}
+
+void settle(engine::GameObject* part) {
+    if (!part) return;
+    for (DragTool* d : part->get_components<DragTool>()) {
+        d->settled = true;
+        d->isColide = false;
+    }
+}
+
+void unsettle(engine::GameObject* part) {
+    if (!part) return;
+    for (DragTool* d : part->get_components<DragTool>()) d->settled = false;
+}
+
+bool settled(const engine::GameObject* part) {
+    const DragTool* d = part ? part->get_component<DragTool>() : nullptr;
+    return d && d->settled;
 }
 
 engine::GameObject* hint_object(int slot) {
@@ -214,6 +247,8 @@ engine::GameObject* stage_panel(int index, std::string_view who) {
 bool settings_open() { return MainMenu::settingPanelCheck; }
 
 void complete_level(const engine::Component& who) {
+    // Without a counter (a small test world) there is nothing to remember it by.
+    if (auto* c = counter::instance.get(); c && !c->fired.insert("level complete").second) return;
     auto* cs = changescene::instance.get();
     const std::string name = std::string(who.type_name()) + " on " + who.object().path();
     if (!cs)

@@ -2,6 +2,7 @@
 // What every level script does over and over: consume a dropped tool, switch hints, play effects and
 // sounds by name and slot, switch box colliders, re-parent. The registries and the sound manager are the
 // live singletons; a missing one or an empty slot is a scene fault, logged with the slot and skipped.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,31 @@ bool consume_as(engine::GameObject& tool) {
     if (auto* c = tool.get_component<engine::Collider2D>()) c->set_enabled(false);
     return true;
 }
+
+// ---- guards: every order of play stays finishable ----
+
+// The counts (before the drop) at which a step takes a drop. A drop outside them is refused: the part is
+// not consumed and goes back when released, as it does from any place that does not take it.
+struct Counts {
+    int first = INT_MIN, last = INT_MAX;
+    constexpr bool holds(int n) const { return n >= first && n <= last; }
+};
+inline constexpr Counts kAnyCount{};
+constexpr Counts at_count(int n) { return {n, n}; }
+
+// A gate that a delayed check tests: true exactly once, the first time it is asked with the count at `at`
+// or past it (a quick second drop that pushed the count on before the check ran cannot make it miss).
+// `name` tells a level's gates apart; the state lives on the live counter, so every copy of a controller
+// shares it and it goes with the scene.
+bool gate(std::string_view name, int count, int at);
+// Whether that gate has fired already.
+bool gate_fired(std::string_view name);
+
+// A part now in place for good (fitted, or thrown into a tray): it can no longer be picked up, whatever
+// switches its collider on later. unsettle() is for a later step that takes it out again.
+void settle(engine::GameObject* part);
+void unsettle(engine::GameObject* part);
+bool settled(const engine::GameObject* part);
 
 // Hint slot of `indications`.
 engine::GameObject* hint_object(int slot);
@@ -103,7 +129,8 @@ engine::GameObject* stage_panel(int index, std::string_view who);
 // While the settings panel is open taps do nothing.
 bool settings_open();
 
-// The end of a level: changescene's level-complete panel on, effect 0, and the skip offer cleared.
+// The end of a level: changescene's level-complete panel on, effect 0, and the skip offer cleared. Once
+// per play of a level: a second call (a check that ran twice, a spare part) does nothing.
 void complete_level(const engine::Component& who);
 // The skip offer's context while a level controller is enabled.
 void register_skip(const engine::Component& owner, std::string_view identifier, std::string_view op);
@@ -112,23 +139,26 @@ void unregister_skip(const engine::Component& owner, std::string_view op);
 // A drop table row: `tool` is the entering object's tag, `target` the tag of the controller's own object;
 // with `held`, only a held tool counts and is consumed (see consume()); without, every contact counts.
 // `take`, when set, is the consume of the tool component the row names (`&level::consume_as<itemdrag2>`).
+// `counts`: the level's counts at which the row takes the drop (see Counts); a row outside them is passed
+// over, and a drop no row takes is refused.
 template <class Self>
 struct Drop {
     std::string_view tool, target;
     void (Self::*step)(engine::GameObject& tool);
     bool held = true;
     bool (*take)(engine::GameObject& tool) = nullptr;
+    Counts counts = kAnyCount;
 };
-// Runs the first row that matches the contact; false when none did (or the tool was not held).
+// Runs the first row that matches the contact at `count`; false when none did (or the tool was not held).
 template <class Self, class Table>
-bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other);
+bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other, int count = 0);
 
 template <class Self, class Table>
-bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other) {
+bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other, int count) {
     engine::GameObject& tool = other.object();
     const engine::GameObject& own = self.object();
     for (const Drop<Self>& d : table) {
-        if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
+        if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target) || !d.counts.holds(count)) continue;
         if (d.held && !(d.take ? d.take(tool) : consume(tool))) return false;
         (self.*d.step)(tool);
         return true;

@@ -51,7 +51,7 @@ void DragTool::set_animator(bool on) {
 }
 
 void DragTool::on_pointer_down() {
-    if (MainMenu::settingPanelCheck) return;
+    if (MainMenu::settingPanelCheck || settled) return;
     play_sound("tap");
     if (shower) play_sound("water");
     if (isColide) return;

@@ -27,6 +27,9 @@ private:
 class DragTool : public engine::Component {
 public:
     bool isColide = false;  // held; a level clears it to consume the tool
+    // In place for good (fitted, or thrown into a tray): a press no longer picks it up, whatever switches
+    // its collider on later; only a step that takes it out again clears it.
+    bool settled = false;
     engine::Vec3 originalScale{1, 1, 1};
     engine::Vec3 offset{};
     engine::Vec3 originalPosition{};
