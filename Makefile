@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 WEB_BUILD ?= build/web
 WEB_DEPS ?= build/web-deps
 
-.PHONY: all deps build run test test-sanitize bench package package-test web web-deps web-test web-serve clean
+.PHONY: all deps build run test test-sanitize explore bench package package-test web web-deps web-test web-serve clean
 
 all: build
 
@@ -31,6 +31,11 @@ test: build
 
 test-sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DMENDERY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# Every off-script move at every step of every level: exit 1, with the stuck tries written to
+# $(BUILD)/explore/ as replayable scripts, when one leaves its level unfinishable.
+explore: build
+	$(BUILD)/mendery-explore --out $(BUILD)/explore --cache-dir $(BUILD)/explore/cache $(EXPLORE_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
