@@ -82,6 +82,13 @@ bool takes_drops(const GameObject& o) {
     return false;
 }
 
+// A player can only touch what is on the screen.
+bool on_screen(platform::Harness& h, const GameObject& o) {
+    const engine::Vec2 p = h.screen_point(o);
+    const engine::Screen& sc = h.world().screen();
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(sc.width) && p.y < static_cast<float>(sc.height);
+}
+
 bool collider_on(const GameObject& o) {
     const auto* c = o.get_component<engine::Collider2D>();
     return c && c->takes_part();
@@ -149,7 +156,7 @@ std::vector<Move> legal_moves(platform::Harness& h, bool rubs) {
     std::vector<GameObject*> parts, targets, taps, masks;
     walk_world(w, [&](GameObject& o) {
         if (!o.active_in_hierarchy() || !under_level(o)) return;
-        const bool on = collider_on(o);
+        const bool on = collider_on(o) && on_screen(h, o);
         if (on) {
             if (auto* d = o.get_component<game::DragTool>(); d && d->enabled()) parts.push_back(&o);
             if (takes_drops(o)) targets.push_back(&o);
@@ -158,7 +165,7 @@ std::vector<Move> legal_moves(platform::Harness& h, bool rubs) {
         if (rubs) {
             auto* m = o.get_component<game::QuorinMasking>();
             auto* mc = o.get_component<engine::MeshCollider>();
-            if (m && m->enabled() && mc && mc->enabled() && !m->completed) masks.push_back(&o);
+            if (m && m->enabled() && mc && mc->enabled() && !m->completed && on_screen(h, o)) masks.push_back(&o);
         }
     });
     std::vector<Move> moves;
