@@ -13,6 +13,7 @@
 #include "game/app/AudioManager.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/shell_sounds.h"
+#include "game/flow/changescene.h"
 
 namespace game {
 
@@ -118,13 +119,38 @@ void MainMenu::start() {
 }
 
 void MainMenu::update() {
-    if (world().active_scene_name() != kMenuScene) return;
     if (!world().input().key_down(engine::Key::Escape)) return;
+    if (world().active_scene_name() != kMenuScene) {
+        back_in_level();
+        return;
+    }
     if (auto* p = privacyPanel.get(); p && p->active_in_hierarchy()) return;
     if (isActivePanel)
         ClosePanels();
     else
         ExitPanelWorking();
+}
+
+// The back key while a level is being repaired: a popup closes as its No or Close would, else the
+// settings panel opens (and closes again on the next press).
+void MainMenu::back_in_level() {
+    changescene* cs = changescene::instance.get();
+    if (!cs) return;
+    if (cs->skip_popup_visible()) {
+        cs->OnSkipPopupNo();
+        return;
+    }
+    if (settingPanelCheck) {
+        ClosePanels();
+        return;
+    }
+    const engine::GameObject* complete = cs->Levelcomplete.get();
+    if (complete && complete->active_in_hierarchy()) return;
+    for (const auto& level : cs->Levels1)
+        if (level && level->active_in_hierarchy()) {
+            SettingBtnClicked();
+            return;
+        }
 }
 
 void MainMenu::ExitPanelWorking() {

@@ -60,6 +60,9 @@ public:
     void PrivacyPolicyOff();
     void VisitWeb();
     void Home();
+
+private:
+    void back_in_level();
 };
 
 }  // namespace game

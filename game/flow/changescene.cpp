@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/anim/animator.h"
 #include "engine/render/particle_system.h"
@@ -195,7 +196,13 @@ void changescene::update() {
         skip_log("Skip timer running: " + one_decimal(skipOfferCountdown) + "s remaining");
         lastLoggedCountdown = skipOfferCountdown;
     }
-    if (skipOfferTimer <= 0) ShowSkipPopup("AutoTimer");
+    // Never under a finger: a popup opening mid-stroke would take the rest of the gesture.
+    if (skipOfferTimer <= 0 && !gesture_in_progress()) ShowSkipPopup("AutoTimer");
+}
+
+bool changescene::gesture_in_progress() {
+    const engine::Input& in = world().input();
+    return in.pointer_held() || in.touch_count() > 0;
 }
 
 // ------------------------------------------------------------------ level side

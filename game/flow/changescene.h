@@ -134,6 +134,8 @@ public:
 
 private:
     void skip_log(const std::string& text) const;
+    // A press or a touch is down (a drag, a rub): the timed offer waits for it to end.
+    bool gesture_in_progress();
     void request_reward(const std::string& placement);
     void hide_reward_panel();
     // Every lock shown, then hidden for each level whose "LevelS" key is 1; the highest such index, or -1.
