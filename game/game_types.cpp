@@ -21,6 +21,7 @@
 #include "game/app/mainmenuanimation.h"
 #include "game/flow/changescene.h"
 #include "game/flow/counter.h"
+#include "game/flow/LockNote.h"
 #include "game/flow/indications.h"
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
@@ -91,6 +92,7 @@ void register_game_types() {
     r.add<cutscene>("cutscene");
     r.add<dronecamerascene>("dronecamerascene");
     r.add<indications>("indications");
+    r.add<LockNote>("LockNote");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");

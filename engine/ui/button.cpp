@@ -45,6 +45,17 @@ void Button::add_binding(GameObject& target, std::string op, int arg) {
     bindings_.push_back({target.ref(), std::move(op), arg, true});
 }
 
+Button::ListenerId Button::add_refused_listener(std::function<void()> f) {
+    const ListenerId id = next_listener_++;
+    refused_.emplace_back(id, std::move(f));
+    return id;
+}
+
+void Button::refuse() {
+    const auto listeners = refused_;
+    for (const auto& [id, f] : listeners) f();
+}
+
 void Button::click() {
     // A handler may destroy this button or change its lists; work from copies.
     const auto bindings = bindings_;

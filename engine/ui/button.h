@@ -54,6 +54,11 @@ public:
     void add_binding(GameObject& target, std::string op);
     void add_binding(GameObject& target, std::string op, int arg);
 
+    // A press and release on the button while it is not interactable (a locked tile): whoever listens here
+    // can say why. The scene's bindings are not run.
+    ListenerId add_refused_listener(std::function<void()> f);
+    void refuse();
+
     // What a completed press does. Listeners added or removed by a listener take effect from the next click.
     void click();
 
@@ -77,6 +82,7 @@ private:
     bool pressed_ = false;
     std::vector<ButtonBinding> bindings_;
     std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+    std::vector<std::pair<ListenerId, std::function<void()>>> refused_;
     ListenerId next_listener_ = 1;
 };
 

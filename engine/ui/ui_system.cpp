@@ -73,7 +73,9 @@ Button* UiSystem::button_for(GameObject* hit) {
 void UiSystem::pointer_down(GameObject* hit, Vec2) {
     if (Button* old = pressed_.get()) old->set_pressed(false);
     pressed_.reset();
+    refused_.reset();
     Button* b = button_for(hit);
+    if (b && !b->interactable()) refused_ = b->ref_as<Button>();
     if (b && b->interactable()) {
         pressed_ = b->ref_as<Button>();
         b->set_pressed(true);
@@ -84,6 +86,10 @@ void UiSystem::pointer_down(GameObject* hit, Vec2) {
 }
 
 void UiSystem::pointer_up(Vec2 screen) {
+    if (Button* r = refused_.get()) {
+        refused_.reset();
+        if (r->active_and_enabled() && !r->interactable() && button_for(raycast(screen)) == r) r->refuse();
+    }
     Button* b = pressed_.get();
     pressed_.reset();
     if (!b) return;

@@ -47,6 +47,7 @@ public:
 private:
     World& world_;
     Ref<Button> pressed_;
+    Ref<Button> refused_;  // pressed while not interactable
     mutable std::vector<Canvas*> canvases_;
     mutable TypeMemo<Canvas> canvas_types_;
 };

@@ -1,8 +1,10 @@
 // What the shell answers inside a level: the back key opens the settings panel and closes it again, on the
-// skip offer it answers No, and the timed offer never opens under a finger that is still down.
+// skip offer it answers No, the timed offer never opens under a finger that is still down, and a locked tile
+// says which repair opens it.
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/ui/text.h"
 #include "game/app/MainMenu.h"
 #include "gameplay_world.h"
 
@@ -63,6 +65,29 @@ TEST(LevelAnswers, SkipOfferWaitsForTheFingerToLift) {
     g.harness.release();
     g.harness.frames(1);
     EXPECT_TRUE(popup.active_self()) << "once it lifts";
+}
+
+TEST(LevelAnswers, ALockedTileSaysWhichRepairOpensIt) {
+    Game g;
+    g.world.prefs().set_int("firsttime", 1);
+    g.world.prefs().set_int("LevelS1", 1);  // the phone done: the laptop is open, the television is not
+    ASSERT_TRUE(g.open_gameplay());
+    g.harness.seconds(5);
+    EXPECT_FALSE(g.active("Selection/UI/LockNote"));
+    g.harness.click(g.get("Selection/UI/Levels/Level3"));
+    g.harness.frames(1);
+    ASSERT_TRUE(g.active("Selection/UI/LockNote"));
+    const auto* text = g.get("Selection/UI/LockNote/Message").get_component<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Repair the Laptop to open the Television");
+    EXPECT_TRUE(g.active("Selection/UI/Levels")) << "the locked level does not start";
+
+    // An open tile says nothing; the note goes after a few seconds.
+    g.harness.seconds(3.1);
+    EXPECT_FALSE(g.active("Selection/UI/LockNote"));
+    g.harness.click(g.get("Selection/UI/Levels/Level2"));
+    g.harness.frames(1);
+    EXPECT_FALSE(g.active("Selection/UI/LockNote"));
 }
 
 }  // namespace
