@@ -31,6 +31,12 @@ bool consume(engine::GameObject& tool) {
     return true;
 }
 
+void refuse(engine::GameObject& tool, const engine::GameObject& target) {
+    auto* drag = tool.get_component<DragTool>();
+    auto* col = target.get_component<engine::Collider2D>();
+    if (drag && col && drag->isColide && !drag->settled) drag->refused_by(*col);
+}
+
 bool gate(std::string_view name, int count, int at) {
     auto* c = counter::instance.get();
     if (!c) {

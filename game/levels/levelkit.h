@@ -63,6 +63,10 @@ void settle(engine::GameObject* part);
 void unsettle(engine::GameObject* part);
 bool settled(const engine::GameObject* part);
 
+// `target` (a controller's own object) did not take the held `tool` that touched it: let go there, the tool
+// answers with a shake and a soft sound. Nothing happens for a tool that is not held.
+void refuse(engine::GameObject& tool, const engine::GameObject& target);
+
 // Hint slot of `indications`.
 engine::GameObject* hint_object(int slot);
 void hint(int slot, bool on);
@@ -163,6 +167,7 @@ bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other, in
         (self.*d.step)(tool);
         return true;
     }
+    refuse(tool, own);
     return false;
 }
 

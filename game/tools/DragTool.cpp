@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/sprite_renderer.h"
@@ -56,6 +57,7 @@ void DragTool::on_pointer_down() {
     if (shower) play_sound("water");
     if (isColide) return;
     isColide = true;
+    refused_by_.reset();
 
     if (auto* own = object().get_component<engine::SpriteRenderer>())
         own->set_sorting_order(variant_.drag_sorting_order);
@@ -95,9 +97,16 @@ void DragTool::on_pointer_up() {
     if (shower) stop_sound("water");
     if (!isColide) return;
 
+    // Let go on a target that did not take it: say so (before the collider goes off and the contact with it).
+    auto* own = object().get_component<engine::Collider2D>();
+    const engine::Collider2D* refused = refused_by_.get();
+    const bool wrong = refused && own && refused->takes_part() && world().physics().in_contact(*own, *refused);
+    refused_by_.reset();
+
     // Off while travelling back, so it can neither be picked up nor trigger a target.
     isColide = false;
-    if (auto* col = object().get_component<engine::Collider2D>()) col->set_enabled(false);
+    if (own) own->set_enabled(false);
+    if (wrong) answer_wrong_drop();
 
     if (auto* ps = particlesOnTap.get()) ps->stop();
     if (auto* src = audioOnInteraction.get()) {
@@ -133,6 +142,30 @@ void DragTool::on_pointer_up() {
 
     if (showIndicator && ind) ind->set_active(!variant_.indicator_on_press);
     ActionUpEvent.invoke();
+}
+
+void DragTool::refused_by(engine::Collider2D& target) {
+    if (isColide) refused_by_ = target.ref_as<engine::Collider2D>();
+}
+
+void DragTool::on_trigger_exit(engine::Collider2D& other) {
+    if (refused_by_.get() == &other) refused_by_.reset();
+}
+
+void DragTool::answer_wrong_drop() {
+    play_sound("wrongdrop");
+    if (auto* a = AudioManager::instance.get()) a->Vibrate();
+    // Side to side and back to where it was, while it glides home.
+    engine::GameObject& o = object();
+    const float r = o.local_rotation();
+    auto& tweens = world().tweens();
+    auto self = ref_as<DragTool>();
+    tweens.rotate_local(o, r + kShakeDegrees, kShakeStep).on_complete([self, r] {
+        if (!self) return;
+        self->world().tweens().rotate_local(self->object(), r - kShakeDegrees, 2 * kShakeStep).on_complete([self, r] {
+            if (self) self->world().tweens().rotate_local(self->object(), r, kShakeStep);
+        });
+    });
 }
 
 void DragTool::restore_layers() {

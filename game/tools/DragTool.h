@@ -55,6 +55,13 @@ public:
     // Runs once the tool is back where it was picked up.
     void OnMouseUpWokring();
 
+    // A target the tool touched while held did not take it (see level::refuse). Let go while still on it,
+    // the tool answers: a short shake on its way back, a soft sound, and the vibration when it is on.
+    void refused_by(engine::Collider2D& target);
+    void on_trigger_exit(engine::Collider2D& other) override;
+    static constexpr float kShakeDegrees = 9;
+    static constexpr float kShakeStep = 0.06f;
+
 protected:
     // How the variants differ.
     struct Variant {
@@ -72,9 +79,11 @@ private:
     engine::Vec3 pointer_world() const;
     void set_animator(bool on);
     void restore_layers();
+    void answer_wrong_drop();
 
     Variant variant_;
     int fade_generation_ = 0;
+    engine::Ref<engine::Collider2D> refused_by_;
 };
 
 }  // namespace game

@@ -225,6 +225,61 @@ TEST_F(Kit, DropRowsMatchByTagsAndTakeOnlyTheirKindOfTool) {
     EXPECT_FALSE(game::level::dispatch_drop(target, kDrops, cloth_col)) << "the target's tag decides too";
 }
 
+// The guards that keep every order of play finishable.
+TEST_F(Kit, ARowTakesADropOnlyAtItsCountsAndARefusedPartAnswersWhenLetGoThere) {
+    static const std::array<game::level::Drop<Dropper>, 1> kDrops{{
+        {"cells", "tray", &Dropper::into_tray, true, nullptr, {2, 3}},
+    }};
+    GameObject& tray = world.create_object("Tray");
+    tray.set_tag("tray");
+    tray.add_component<engine::BoxCollider2D>();
+    auto& target = tray.add_component<Dropper>();
+    auto& part = world.create_object("Part");
+    part.set_tag("cells");
+    auto& col = part.add_component<engine::BoxCollider2D>();
+    auto& drag = part.add_component<game::Itemdrag>();
+    frames(2);  // in contact with the tray
+    drag.isColide = true;
+    for (int count : {1, 4}) EXPECT_FALSE(game::level::dispatch_drop(target, kDrops, col, count)) << count;
+    EXPECT_TRUE(drag.isColide) << "refused: not consumed";
+    EXPECT_TRUE(col.enabled());
+    EXPECT_TRUE(target.ran.empty());
+
+    // Let go on the tray that refused it: a shake there and back, and it goes home.
+    drag.on_pointer_up();
+    frames(3);
+    EXPECT_NE(part.local_rotation(), 0.0f) << "shaking";
+    seconds(0.5);
+    EXPECT_EQ(part.local_rotation(), 0.0f) << "back as it was";
+
+    drag.isColide = true;
+    EXPECT_TRUE(game::level::dispatch_drop(target, kDrops, col, 2));
+    EXPECT_EQ(target.ran, (std::vector<std::string>{"tray Part"}));
+}
+
+TEST_F(Kit, AGateFiresOnceAtOrPastItsCount) {
+    EXPECT_FALSE(game::level::gate("t:done", 26, 27));
+    EXPECT_TRUE(game::level::gate("t:done", 28, 27)) << "passed over by a quick second drop";
+    EXPECT_FALSE(game::level::gate("t:done", 28, 27)) << "the second check of the same count";
+    EXPECT_FALSE(game::level::gate("t:done", 29, 27));
+    EXPECT_TRUE(game::level::gate_fired("t:done"));
+    EXPECT_TRUE(game::level::gate("t:other", 27, 27)) << "each gate by its name";
+}
+
+TEST_F(Kit, ASettledPartCanNeverBePickedUpOrTakenAgain) {
+    auto& col = a->add_component<engine::BoxCollider2D>();
+    auto& drag = a->add_component<game::Itemdrag>();
+    frames(1);
+    game::level::settle(a);
+    col.set_enabled(true);  // a later step switches its collider on for its own reasons
+    drag.on_pointer_down();
+    EXPECT_FALSE(drag.isColide) << "a press does not pick it up";
+    drag.isColide = true;
+    EXPECT_FALSE(game::level::consume(*a));
+    game::level::unsettle(a);
+    EXPECT_TRUE(game::level::consume(*a)) << "a step that takes it out again";
+}
+
 TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {
     registry->panels = {parent->ref()};
     EXPECT_EQ(game::level::stage_panel(0, "test"), parent);

@@ -124,6 +124,14 @@ Buffer normalTap(Noise& noise) {
     return out;
 }
 
+// A soft, low "not there": two round notes falling a third.
+Buffer wrongDrop(Noise&) {
+    Buffer out = tone({.freq = 330.0f, .freqEnd = 310.0f, .duration = 0.12f, .env = {0.004f, 0.05f, 0.04f}, .gain = 0.5f});
+    mixInto(out, tone({.freq = 262.0f, .freqEnd = 247.0f, .duration = 0.16f, .env = {0.004f, 0.07f, 0.06f}, .gain = 0.45f}), 0.1);
+    lowpass(out, 1800.0f);
+    return out;
+}
+
 Buffer levelTap(Noise&) {
     Buffer out = marimba(88.0f, 0.25f);                  // E6
     mixInto(out, marimba(95.0f, 0.3f, 0.8f), 0.065);     // B6
@@ -417,6 +425,7 @@ constexpr std::array kClips{
     Clip{"starslong", &starsLong, false},
     Clip{"tap", &tapSound, false},
     Clip{"water", &water, false},
+    Clip{"wrongdrop", &wrongDrop, false},
 };
 
 std::uint32_t fnv1a(std::string_view s) {
