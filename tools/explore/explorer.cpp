@@ -38,6 +38,8 @@ constexpr int kSettleFrames = 90;
 // How long the harness's drag and tap take: press, ten glide frames, release; press, release.
 constexpr int kDragFrames = 12;
 constexpr int kTapFrames = 2;
+// How many later inputs a step may be left behind.
+constexpr int kDeferredMax = 3;
 
 // One game and the exact list of commands it ran, so any moment can be written out as a script.
 class Session {
@@ -260,7 +262,22 @@ private:
                 pool_.spawn(label, [this, label, mv, next, total, m] { return try_move(label, mv, next, total, m); });
             }
         }
+        // Steps in another order: this input left until after the next one, two or three.
+        const std::size_t level_inputs_left = static_cast<std::size_t>(
+            std::count_if(cmds().begin() + static_cast<long>(next) + 1, cmds().end(), [](const Command& c) { return c.input; }));
         s_.frames(total - at);
+        for (int later = 1; later <= kDeferredMax && static_cast<std::size_t>(later) <= level_inputs_left; ++later) {
+            if (!defers(cmds()[next])) break;
+            ++tried_;
+            const std::string label = device_ + "-l" + std::to_string(cmds()[next].line) + "-later" + std::to_string(later);
+            pool_.spawn(label, [this, label, next, later] { return try_deferred(label, next, later); });
+        }
+    }
+
+    // A step a player could leave for later: a drag or a tap of the level (not a rub, which the next step
+    // often needs done, nor the shell's buttons).
+    static bool defers(const Command& c) {
+        return c.words.size() > 1 && (c.words[0] == "drag" || c.words[0] == "tap") && c.words[1].rfind("Levels/", 0) == 0;
     }
 
     // The fingerprint after each of the next `frames` frames of the walkthrough (index 0: now).
@@ -326,15 +343,37 @@ private:
         // A crash from here on leaves the script behind.
         s_.write(script, header);
         (void)left;
-        bool broke = false;
-        for (std::size_t j = next; j < cmds().size(); ++j) {
+        std::vector<std::size_t> plan;
+        for (std::size_t j = next; j < cmds().size(); ++j) plan.push_back(j);
+        const bool broke = !play(plan, 0, script);
+        if (finished_) return kRejoined;
+        if (!broke && wait_for_panel(s_)) {
+            fs::remove(script);
+            return kFinished;
+        }
+        s_.note("---- the solver ----");
+        if (solve()) {
+            fs::remove(script);
+            return kSolved;
+        }
+        s_.write(script, header);
+        return kStuck;
+    }
+
+    // Plays the commands of `plan` in order; at an input from position `rejoin_from` on, the try ends when
+    // its state is the walkthrough's own there (finished_ set). False when a command failed.
+    bool play(const std::vector<std::size_t>& plan, std::size_t rejoin_from, const fs::path& script) {
+        platform::Harness& h = s_.harness();
+        for (std::size_t p = 0; p < plan.size(); ++p) {
+            const std::size_t j = plan[p];
             const Command& c = cmds()[j];
             if (c.input) {
                 // Back on the walkthrough's state (its timers may run a few frames apart): done.
                 auto it = baseline_.at_input.find(j);
-                if (it != baseline_.at_input.end() && it->second == fingerprint(h)) {
+                if (p >= rejoin_from && it != baseline_.at_input.end() && it->second == fingerprint(h)) {
                     fs::remove(script);
-                    return kRejoined;
+                    finished_ = true;
+                    return true;
                 }
                 // A popup that the move's different timing brought up answers first.
                 if (std::string a = popup_answer(h); !a.empty() && c.text.find("SkipOffer") == std::string::npos)
@@ -342,12 +381,47 @@ private:
                 // The part this input picks up may still be on its way back from the move: a player waits.
                 wait_until_pickable(c);
             }
-            if (!s_.run(c.text)) {
-                broke = true;
-                break;
-            }
-            if (panel_up(h)) break;
+            if (!s_.run(c.text)) return false;
+            if (panel_up(h)) return true;
         }
+        return true;
+    }
+
+    // The commands of input `i` and the waits after it.
+    std::vector<std::size_t> segment(std::size_t i) const {
+        std::vector<std::size_t> seg{i};
+        for (std::size_t j = i + 1; j < cmds().size() && !cmds()[j].input; ++j) seg.push_back(j);
+        return seg;
+    }
+
+    // In the fork, at input `next`: the step left for later, played after the next `later` inputs (a
+    // player who does things in another order), then the rest of the walkthrough.
+    int try_deferred(const std::string& label, std::size_t next, int later) {
+        engine::LogMute mute;
+        const fs::path script = o_.out_dir / (label + ".txt");
+        const std::string header = "# " + device_ + ": the step of " + wt_.file.filename().string() + " line " +
+                                   std::to_string(cmds()[next].line) + " left for after the next " +
+                                   std::to_string(later) +
+                                   ", after which the level never reaches its panel.\n"
+                                   "# Replay: mendery --headless --seed 1 --data-dir $(mktemp -d) --script " +
+                                   script.filename().string() + "\n";
+        std::vector<std::size_t> plan;
+        std::size_t at = next;
+        const std::vector<std::size_t> first = segment(next);
+        at = first.back() + 1;
+        for (int n = 0; n < later && at < cmds().size(); ++n) {
+            for (std::size_t j : segment(at)) plan.push_back(j);
+            at = plan.back() + 1;
+        }
+        if (cmds().size() <= at && plan.empty()) return kFinished;
+        plan.insert(plan.end(), first.begin(), first.end());
+        const std::size_t rejoin_from = plan.size();
+        for (std::size_t j = at; j < cmds().size(); ++j) plan.push_back(j);
+        s_.note("---- the move: line " + std::to_string(cmds()[next].line) + " after the next " + std::to_string(later) +
+                " inputs ----");
+        s_.write(script, header);
+        const bool broke = !play(plan, rejoin_from, script);
+        if (finished_) return kRejoined;
         if (!broke && wait_for_panel(s_)) {
             fs::remove(script);
             return kFinished;
@@ -470,6 +544,7 @@ private:
     Baseline baseline_;
     std::vector<std::uint64_t> wait_fps_;
     long tried_ = 0;
+    bool finished_ = false;  // in a try: back on the walkthrough
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 // mendery-explore: tries every off-script move at every input of each level's walkthrough and checks that
 // the level can still be finished. Exit 0 when no try is stuck, 1 when one is (its script is written out),
 // 2 on a wrong flag.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,59 @@ void usage(std::ostream& out) {
            "  --moments    moments tried in each wait: 1 just before the input, 2 also at once, 3 also mid-way\n"
            "  --out        where the scripts of stuck tries are written (default: explore-out)\n"
            "  --cache-dir  raster cache shared by the runs (default: <out>/cache)\n";
+}
+
+// Each level in a process of its own, so that nothing one level left in the game's statics (the selection
+// page, a flag) changes how the next one plays.
+explore::LevelReport explore_in_own_process(const std::string& device, const explore::Options& o) {
+    explore::LevelReport r;
+    r.device = device;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        r.error = "cannot make a pipe";
+        return r;
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        r.error = "cannot fork";
+        return r;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const explore::LevelReport mine = explore::explore_level(device, o);
+        std::ostringstream out;
+        out << mine.tried << " " << mine.finished << " " << mine.solved << " " << mine.seconds << "\n" << mine.error << "\n";
+        for (const std::string& st : mine.stuck) out << st << "\n";
+        const std::string text = out.str();
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        std::_Exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::istringstream in(text);
+    if (!(in >> r.tried >> r.finished >> r.solved >> r.seconds)) {
+        r.error = "the explorer of this level ended without a report (" +
+                  (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status))) +
+                  ")";
+        return r;
+    }
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, r.error);
+    while (std::getline(in, line))
+        if (!line.empty()) r.stuck.push_back(line);
+    return r;
 }
 
 }  // namespace
@@ -80,7 +135,7 @@ int main(int argc, char** argv) {
     long tried = 0, stuck = 0;
     bool failed = false;
     for (const std::string& d : levels) {
-        const explore::LevelReport r = explore::explore_level(d, o);
+        const explore::LevelReport r = explore_in_own_process(d, o);
         if (!r.error.empty()) {
             std::cout << d << ": " << r.error << "\n";
             failed = true;
