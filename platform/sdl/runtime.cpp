@@ -80,9 +80,11 @@ Runtime::Runtime(RuntimeOptions options)
         if (!options_.headless) cache = RasterCache::default_dir();
         else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
     }
-    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), cache});
+    // One cache for the loaders and the warm-up, so both count the same folder against its cap.
+    const RasterCache raster_cache(cache);
+    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), raster_cache});
     if (!cache.empty() && options_.warm_raster_cache)
-        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprites(), display_->raster_scale(), RasterCache(cache));
+        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprites(), display_->raster_scale(), raster_cache);
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
                                                                         [this] { return world_->device().multi_touch_enabled(); },
