@@ -37,10 +37,11 @@ namespace {
 constexpr std::uint32_t kRasteriserRevision = 1;
 constexpr char kMagic[8] = {'M', 'N', 'D', 'R', 'R', 'A', 'S', '2'};
 constexpr std::uint64_t kMaxSourceBytes = 64ull << 20;
+// (Without zstd, in the browser, nothing is kept and these go unused.)
 // The warm-up has time to pack the art well (about 2 ms a sprite on its own thread); a loader that waits on
 // its picture packs it faster and a little larger.
-constexpr int kZstdLevelAhead = 12;
-constexpr int kZstdLevelNow = 6;
+[[maybe_unused]] constexpr int kZstdLevelAhead = 12;
+[[maybe_unused]] constexpr int kZstdLevelNow = 6;
 constexpr const char* kEntrySuffix = ".raster";
 constexpr const char* kTempMark = ".raster.tmp";
 // A temporary file this old is left from a run that died, whoever's pid it names now.
@@ -57,7 +58,7 @@ struct Header {
 };
 static_assert(sizeof(Header) == 64);
 
-std::uint64_t checksum(const std::uint8_t* p, std::size_t n) {
+[[maybe_unused]] std::uint64_t checksum(const std::uint8_t* p, std::size_t n) {
     std::uint64_t h = 0xcbf29ce484222325ull;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -139,7 +140,7 @@ bool read_all(int fd, void* into, std::size_t n) {
     return true;
 }
 
-bool write_all(int fd, const void* from, std::size_t n) {
+[[maybe_unused]] bool write_all(int fd, const void* from, std::size_t n) {
     const auto* p = static_cast<const char*>(from);
     while (n > 0) {
         const ssize_t put = ::write(fd, p, n);
@@ -177,7 +178,7 @@ bool writer_alive(const std::string& name, fs::file_time_type written) {
 
 // Residuals against the row above, red and blue then against green: flat runs and gradients of the art
 // become runs of small numbers that zstd packs several times better than the raw pixels.
-void filter(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+[[maybe_unused]] void filter(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = src + row * static_cast<std::size_t>(y);
@@ -196,7 +197,7 @@ void filter(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
     }
 }
 
-void unfilter(std::uint8_t* px, int width, int height) {
+[[maybe_unused]] void unfilter(std::uint8_t* px, int width, int height) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = px + row * static_cast<std::size_t>(y);
@@ -232,7 +233,7 @@ int open_entry(const fs::path& file, const RasterKey& key, Header& h) {
 }
 
 // The disk under `dir` has room for `bytes` more and the reserve still.
-bool room_for(const fs::path& dir, std::uint64_t bytes, std::uint64_t reserve) {
+[[maybe_unused]] bool room_for(const fs::path& dir, std::uint64_t bytes, std::uint64_t reserve) {
     struct statvfs st {};
     if (::statvfs(dir.c_str(), &st) != 0) return false;
     const std::uint64_t free = static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);

@@ -49,7 +49,7 @@ public:
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;
+    [[maybe_unused]] int saved_ = -1;
 };
 
 constexpr const char* kNoDisplay =
