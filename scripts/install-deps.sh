@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
+  xvfb x11-utils
 )
 if [ "${1:-}" = "--web" ]; then
   # emscripten's JavaScript passes want node-acorn; the SQLite sources make their single file with tclsh.

@@ -4,8 +4,16 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "common/game_types.h"
 #include "engine/core/world.h"
@@ -23,9 +31,9 @@ using platform_test::TempDir;
 
 // The real game from its main menu, in a window.
 struct WindowedGame {
-    explicit WindowedGame(const fs::path& data) {
+    explicit WindowedGame(const fs::path& data, const char* driver = "dummy") {
         // Asked for by name, so it is not taken for a missing display.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", driver, 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         test_support::register_types_once();
         platform::RuntimeOptions o;
@@ -162,6 +170,70 @@ TEST(WindowFocus, AltEnterTogglesFullscreenAndTheWindowIsRememberedApartFromProg
     const platform::WindowSettings odd = platform::WindowSettings::load(dir / "data/window.json", 480, 270);
     EXPECT_EQ(odd.width, 480);
     EXPECT_EQ(odd.height, 16384);
+}
+
+// A real X server of our own (Xvfb), for what only a window system shows.
+class Xvfb {
+public:
+    Xvfb() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The server writes its display number once it is listening.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 1024> buf;
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// Making the renderer recreated the X window, and the new one carried no minimum size: the window manager
+// let it shrink to nothing.
+TEST(WindowFocus, TheXWindowCarriesItsMinimumSize) {
+    Xvfb x;
+    if (x.display().empty() || ::access("/usr/bin/xprop", X_OK) != 0) GTEST_SKIP() << "no Xvfb or xprop (scripts/install-deps.sh installs them)";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    TempDir dir;
+    WindowedGame g(dir / "data", "x11");
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    g.frames(2);
+    const std::string hints = run("DISPLAY=" + x.display() + " xprop -name Mendery WM_NORMAL_HINTS");
+    EXPECT_NE(hints.find("minimum size: 480 by 270"), std::string::npos) << hints;
 }
 
 }  // namespace
