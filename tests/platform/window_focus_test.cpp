@@ -225,6 +225,11 @@ std::string run(const std::string& cmd) {
 // Making the renderer recreated the X window, and the new one carried no minimum size: the window manager
 // let it shrink to nothing.
 TEST(WindowFocus, TheXWindowCarriesItsMinimumSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL unloads the X and D-Bus libraries at exit, and their one-time allocations then show as leaks of
+    // unknown modules; the windowed code itself runs under the sanitizers in the dummy-driver tests above.
+    GTEST_SKIP() << "not in the sanitizer build";
+#endif
     Xvfb x;
     if (x.display().empty() || ::access("/usr/bin/xprop", X_OK) != 0) GTEST_SKIP() << "no Xvfb or xprop (scripts/install-deps.sh installs them)";
     setenv("DISPLAY", x.display().c_str(), 1);
