@@ -56,6 +56,8 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
             f.analytics_dump = true;
         } else if (a == "--frame-times") {
             f.frame_times = true;
+        } else if (a == "--verbose") {
+            f.verbose = true;
         } else if (a == "--validate") {
             f.validate = true;
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) f.validate_files.push_back(args[++i]);
@@ -69,7 +71,7 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
 void print_usage(std::ostream& out) {
     out << "usage: mendery [--headless] [--data-dir DIR] [--cache-dir DIR] [--offline] [--scene N] [--script FILE]\n"
            "               [--dump FILE] [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
-           "               [--record FILE] [--analytics-dump] [--frame-times] [--help] [--version]\n"
+           "               [--record FILE] [--analytics-dump] [--frame-times] [--verbose] [--help] [--version]\n"
            "\n"
            "  --headless         no window and no sound device; frames advance by a fixed 1/60 s\n"
            "  --data-dir DIR     folder of the saved preferences (default: ~/.local/share/mendery)\n"
@@ -87,6 +89,7 @@ void print_usage(std::ostream& out) {
            "  --validate [FILE]  check scene files (default: all of them) and exit; non-zero on a fault\n"
            "  --analytics-dump   print the queued analytics calls of the data folder as JSON lines, oldest first\n"
            "  --frame-times      when the run ends, print how many frames ran and the slowest ones (milliseconds)\n"
+           "  --verbose          print info lines too (by default only warnings and errors reach the terminal)\n"
            "  --help, --version\n";
 }
 

@@ -24,6 +24,7 @@ struct Flags {
     bool validate = false;
     bool analytics_dump = false;
     bool frame_times = false;
+    bool verbose = false;  // info lines on the terminal too
     std::vector<std::string> validate_files;
     bool help = false;
     bool version = false;

@@ -24,6 +24,7 @@
 #include "platform/sdl/harness.h"
 #include "platform/sdl/runtime.h"
 #include "platform/sdl/script.h"
+#include "platform/sdl/sdl_system.h"
 #include "platform/sdl/web_page.h"
 #include "sdk/sdk.h"
 
@@ -64,13 +65,11 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
         reached.insert(file);
     };
     for (auto& f : todo) check(f);
-    std::size_t count = todo.size();
     if (flags.validate_files.empty())
         for (auto& f : files.all_files())
-            if (!reached.count(f)) {
-                check(f);
-                ++count;
-            }
+            if (!reached.count(f)) check(f);
+    // Every file read counts, the included ones with the scenes that include them.
+    const std::size_t count = reached.size();
     for (auto& f : faults) std::cerr << f.to_string() << "\n";
     if (faults.empty()) {
         std::cout << "mendery: " << count << (count == 1 ? " scene file" : " scene files") << " checked, no faults\n";
@@ -201,11 +200,15 @@ int main(int argc, char** argv) {
         std::cerr << "mendery: " << problem << "\n";
         return 2;
     }
+    engine::Log::set_stderr_level(flags.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     engine::register_engine_types();
     game::register_game_types();
     const platform::AssetPaths paths = flags.assets.empty() ? platform::AssetPaths::built_in() : platform::AssetPaths::at(flags.assets);
     try {
         return flags.validate ? validate(flags, paths) : run(flags, paths);
+    } catch (const platform::NoDisplay& e) {
+        std::cerr << "mendery: " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "mendery: " << e.what() << "\n";
         return 1;

@@ -9,6 +9,7 @@ struct LogState {
     Log::Sink sink;
     std::vector<LogLine> recent;
     int muted = 0;
+    LogLevel stderr_level = LogLevel::Warning;
 };
 
 LogState& state() {
@@ -41,12 +42,14 @@ void Log::write(LogLevel level, std::string_view text) {
     s.recent.push_back(line);
     if (s.sink) {
         s.sink(line);
-    } else {
+    } else if (level >= s.stderr_level) {
         std::fprintf(stderr, "[%s] %s\n", to_string(level), line.text.c_str());
     }
 }
 
 void Log::set_sink(Sink sink) { state().sink = std::move(sink); }
+void Log::set_stderr_level(LogLevel level) { state().stderr_level = level; }
+LogLevel Log::stderr_level() { return state().stderr_level; }
 const std::vector<LogLine>& Log::recent() { return state().recent; }
 void Log::clear_recent() { state().recent.clear(); }
 

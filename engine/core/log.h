@@ -1,5 +1,7 @@
 #pragma once
-// Info, warning and error lines. They go to stderr unless a sink is installed (tests capture them).
+// Info, warning and error lines. They go to stderr unless a sink is installed (tests capture them); stderr
+// shows warnings and errors only unless asked for more (a player's terminal is not a debug console), while
+// captures and the recent lines of a dump see every line.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,9 @@ public:
 
     // Replaces the stderr sink; pass nullptr to go back to stderr.
     static void set_sink(Sink sink);
+    // The least level that reaches stderr (default Warning).
+    static void set_stderr_level(LogLevel level);
+    static LogLevel stderr_level();
     // Lines also kept in memory for dumps (bounded).
     static const std::vector<LogLine>& recent();
     static void clear_recent();

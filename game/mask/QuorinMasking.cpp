@@ -163,8 +163,9 @@ void QuorinMasking::InitializeEverything() {
     pixelUVOlds_.fill({0, 0});
 
     // 5.
+    // A note for whoever builds the level, not a fault the player can act on.
     if (connectBrushStokes)
-        engine::Log::warning(
+        engine::Log::info(
             "Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders wrapping");
     if (!object().get_component<engine::MeshCollider>())
         engine::Log::error("MeshCollider is missing, won't be able to raycast to canvas object");

@@ -118,23 +118,25 @@ SurfacePtr decode(const fs::path& file, float scale, std::string& why) {
 // cannot be written) they are held in memory.
 std::shared_ptr<engine::Texture> sprite_texture(const fs::path& file, float scale, const RasterCache& cache) {
     if (file.extension() != ".svg" || cache.dir().empty()) return load_texture_file(file, scale);
+    const auto key = RasterCache::key(file, scale);
+    if (!key) return load_texture_file(file, scale);
     int w = 0, h = 0;
     std::shared_ptr<engine::Texture> tex;
-    if (cache.peek(file, scale, w, h)) {
+    if (cache.peek(*key, w, h)) {
         tex = std::make_shared<engine::Texture>();
     } else {
         tex = load_texture_file(file, scale);
-        if (!tex || !cache.store(file, scale, *tex)) return tex;
+        if (!tex || !cache.store(*key, *tex)) return tex;
         w = tex->width();
         h = tex->height();
     }
-    tex->set_source(w, h, [file, scale, cache, w, h](std::vector<std::uint8_t>& rgba) {
+    tex->set_source(w, h, [file, scale, cache, key = *key, w, h](std::vector<std::uint8_t>& rgba) {
         int rw = 0, rh = 0;
-        if (cache.read(file, scale, rgba, rw, rh) && rw == w && rh == h) return true;
-        // The entry was damaged or the file changed since: rasterised again.
+        if (cache.read(key, rgba, rw, rh) && rw == w && rh == h) return true;
+        // The entry was damaged or pruned since: rasterised again.
         std::shared_ptr<engine::Texture> again = load_texture_file(file, scale);
         if (!again || again->width() != w || again->height() != h) return false;
-        cache.store(file, scale, *again);
+        if (const auto now = RasterCache::key(file, scale)) cache.store(*now, *again);
         rgba = std::move(again->pixels());
         return true;
     });
@@ -194,7 +196,7 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
         return file;
     };
 
-    const RasterCache cache(options.raster_cache);
+    const RasterCache cache = options.raster_cache;
     store.set_loader("sprite", [image_for, scale, cache](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = image_for("Sprite", name);
         if (file.empty()) return nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/sdl/paths.h"
+#include "platform/sdl/raster_cache.h"
 
 namespace engine {
 class AssetStore;
@@ -28,8 +29,8 @@ struct LoaderOptions {
     AssetPaths paths;
     float raster_scale = 1;  // output pixels per design pixel for sprites
     bool mixer = false;      // decode clips for SDL_mixer too
-    // Rasterised SVG sprites are kept here and read back while their file is unchanged; empty: not kept.
-    std::filesystem::path raster_cache;
+    // Rasterised SVG sprites are kept here and read back while their file is unchanged; no folder: not kept.
+    RasterCache raster_cache;
 };
 
 void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& options);

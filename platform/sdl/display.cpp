@@ -13,13 +13,21 @@ namespace platform {
 
 void SurfaceFree::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
-std::unique_ptr<Display> Display::window(const std::string& title, int width, int height) {
+std::unique_ptr<Display> Display::window(const std::string& title, int width, int height, bool fullscreen) {
     std::unique_ptr<Display> d(new Display());
+    // Never larger than the screen it opens on (a size kept from a bigger monitor).
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    width = std::max(width, kMinWindowWidth);
+    height = std::max(height, kMinWindowHeight);
+    d->windowed_w_ = width;
+    d->windowed_h_ = height;
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!d->window_) throw std::runtime_error("Cannot open a window: " + sdl_error());
-    // Below this the letterboxed design is too small to play (and a zero-sized window has no pixels at all).
-    SDL_SetWindowMinimumSize(d->window_, kMinWindowWidth, kMinWindowHeight);
     d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     d->accelerated_ = d->renderer_ != nullptr;
     if (!d->renderer_) {
@@ -27,6 +35,11 @@ std::unique_ptr<Display> Display::window(const std::string& title, int width, in
         d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!d->renderer_) throw std::runtime_error("Cannot create a renderer: " + sdl_error());
+    // Below this the letterboxed design is too small to play (and a zero-sized window has no pixels at all).
+    // Set once the renderer is made: making a GL renderer recreates an X window that lacked GL, and the new
+    // one carries no minimum in its size hints.
+    SDL_SetWindowMinimumSize(d->window_, kMinWindowWidth, kMinWindowHeight);
+    if (fullscreen) d->set_fullscreen(true);
     SDL_RenderSetLogicalSize(d->renderer_, kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
     if (!d->accelerated_) d->compose_in_memory();
@@ -77,11 +90,38 @@ void Display::present() {
     SDL_RenderPresent(renderer_);
 }
 
-void Display::toggle_fullscreen() {
-    if (!window_) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+void Display::toggle_fullscreen() { set_fullscreen(!fullscreen()); }
+
+void Display::set_fullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return;
+    if (on) note_resized();  // the size to come back to
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine::Log::warning("Cannot switch fullscreen: " + sdl_error());
+        return;
+    }
+    // Back at the size it had, whether or not the driver remembers it.
+    if (!on) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+}
+
+bool Display::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Display::note_resized() {
+    if (!window_) return;
+    // Only a plain window's size is the player's choice.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w >= kMinWindowWidth && h >= kMinWindowHeight) {
+        windowed_w_ = w;
+        windowed_h_ = h;
+    }
+}
+
+bool Display::has_minimum_size() const {
+    if (!window_) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(window_, &w, &h);
+    return w == kMinWindowWidth && h == kMinWindowHeight;
 }
 
 float Display::raster_scale() const {

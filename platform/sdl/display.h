@@ -28,9 +28,9 @@ public:
     static constexpr int kMinWindowWidth = 480;
     static constexpr int kMinWindowHeight = 270;
 
-    // A window of width x height (1280 x 720 by default); accelerated renderer, software when that fails.
-    // Throws std::runtime_error when neither works.
-    static std::unique_ptr<Display> window(const std::string& title, int width = 1280, int height = 720);
+    // A window of width x height (1280 x 720 by default, kept within the minimum and the screen), fullscreen
+    // if asked; accelerated renderer, software when that fails. Throws std::runtime_error when neither works.
+    static std::unique_ptr<Display> window(const std::string& title, int width = 1280, int height = 720, bool fullscreen = false);
     // An offscreen 1920 x 1080 target.
     static std::unique_ptr<Display> offscreen();
 
@@ -49,7 +49,17 @@ public:
     bool accelerated() const { return accelerated_; }
 
     void present();
+    // F11 and Alt+Enter: fullscreen on the window's screen, or back to the window's own size.
     void toggle_fullscreen();
+    void set_fullscreen(bool on);
+    bool fullscreen() const;
+    // The window's size the last time it was neither fullscreen, maximised nor minimised (what to open at
+    // next time); note_resized() takes it after a resize.
+    int windowed_width() const { return windowed_w_; }
+    int windowed_height() const { return windowed_h_; }
+    void note_resized();
+    // The window carries its minimum size.
+    bool has_minimum_size() const;
 
     // Scale at which sprites are rasterised: output pixels per design pixel, at least 1.
     float raster_scale() const;
@@ -73,6 +83,7 @@ private:
     SDL_Renderer* compose_ = nullptr;  // software renderer of target_ behind a window
     SDL_Texture* frame_ = nullptr;     // target_ on its way to the window
     bool accelerated_ = false;
+    int windowed_w_ = kLogicalWidth, windowed_h_ = kLogicalHeight;
 };
 
 }  // namespace platform

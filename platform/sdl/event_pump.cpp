@@ -2,6 +2,10 @@
 
 #include <optional>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/input/input.h"
 #include "platform/sdl/display.h"
 
@@ -32,6 +36,22 @@ std::optional<Key> key_of(SDL_Keycode k) {
 }
 
 }  // namespace
+
+EventPump::EventPump(Display& display, Handlers handlers) : display_(display), handlers_(std::move(handlers)) {
+#ifdef __EMSCRIPTEN__
+    // A page in a background tab or a locked phone: the browser's visibilitychange is the app's pause.
+    emscripten_set_visibilitychange_callback(this, true, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        static_cast<EventPump*>(self)->set_paused(e->hidden != 0);
+        return false;
+    });
+#endif
+}
+
+EventPump::~EventPump() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+#endif
+}
 
 engine::Vec2 EventPump::flip(engine::Vec2 p) const { return {p.x, static_cast<float>(Display::kLogicalHeight) - p.y}; }
 
@@ -70,14 +90,25 @@ void EventPump::handle(const SDL_Event& e, engine::Input& input) {
     case SDL_APP_DIDENTERBACKGROUND: set_paused(true); break;
     case SDL_APP_DIDENTERFOREGROUND: set_paused(false); break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) set_paused(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) set_paused(false);
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: set_paused(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: set_paused(false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (handlers_.focus_lost) handlers_.focus_lost();
+            break;
+        default: break;
+        }
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            display_.note_resized();
+            [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (handlers_.repaint) handlers_.repaint();
             break;
         default: break;
@@ -87,8 +118,16 @@ void EventPump::handle(const SDL_Event& e, engine::Input& input) {
     case SDL_KEYUP: {
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
-        if (down && e.key.keysym.sym == SDLK_F11) display_.toggle_fullscreen();
-        if (auto k = key_of(e.key.keysym.sym)) input.feed_key(*k, down);
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (down && sym == SDLK_F11) display_.toggle_fullscreen();
+        if (enter && (down ? (e.key.keysym.mod & KMOD_ALT) != 0 : alt_enter_)) {
+            // Alt+Enter is the window's, as F11 is: the game sees neither its press nor its release.
+            alt_enter_ = down;
+            if (down) display_.toggle_fullscreen();
+            break;
+        }
+        if (auto k = key_of(sym)) input.feed_key(*k, down);
         break;
     }
     case SDL_MOUSEMOTION:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -49,13 +50,25 @@ void RasterWarmer::run() const {
     for (fs::recursive_directory_iterator it(sprites_, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".svg") files.push_back(it->path());
     std::sort(files.begin(), files.end());
+    // What a killed run left goes first.
+    cache_.sweep();
+    std::set<std::uint64_t> live;
+    bool whole = true;
     for (const fs::path& file : files) {
-        if (stop_) break;
-        int w = 0, h = 0;
-        if (cache_.peek(file, scale_, w, h)) continue;
+        if (stop_) {
+            whole = false;
+            break;
+        }
         // A file that cannot be read is left to the loader, which names it when a scene asks for it.
-        if (auto tex = rasterise(file, scale_); tex && cache_.store(file, scale_, *tex)) ++made_;
+        const auto key = RasterCache::key(file, scale_);
+        if (!key) continue;
+        live.insert(key->content);
+        int w = 0, h = 0;
+        if (cache_.peek(*key, w, h)) continue;
+        if (auto tex = rasterise(file, scale_); tex && cache_.store(*key, *tex, true)) ++made_;
     }
+    // Entries of art this install no longer has (an upgrade, an edit) go once every sprite has been seen.
+    if (whole && ec == std::error_code()) cache_.prune(live);
     {
         std::lock_guard lock(mutex_);
         done_ = true;

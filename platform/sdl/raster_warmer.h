@@ -3,7 +3,8 @@
 // own: one large SVG takes longer to rasterise than several frames last, so the first load of a scene
 // would otherwise stall. Sprites whose entry is current are passed over; a sprite the loader needs before
 // its turn is rasterised by the loader as before, and whichever entry is written last stands (both are
-// the same picture, and each is written whole under a temporary name).
+// the same picture, and each is written whole under a temporary name). It sweeps the cache first and, once it
+// has seen every sprite, prunes the entries none of them uses.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>

@@ -33,6 +33,7 @@
 #include "platform/sdl/raster_warmer.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/sdl/window_settings.h"
 
 namespace platform {
 
@@ -47,7 +48,12 @@ Runtime::Runtime(RuntimeOptions options)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
-    display_ = options_.headless ? Display::offscreen() : Display::window(options_.title);
+    if (options_.headless) {
+        display_ = Display::offscreen();
+    } else {
+        const WindowSettings kept = WindowSettings::load(window_settings_file(), Display::kMinWindowWidth, Display::kMinWindowHeight);
+        display_ = Display::window(options_.title, kept.width, kept.height, kept.fullscreen);
+    }
     renderer_ = std::make_unique<ListRenderer>(display_->draw_renderer(), display_->raster_scale(), display_->target());
 
     engine::register_engine_types();
@@ -80,18 +86,21 @@ Runtime::Runtime(RuntimeOptions options)
         if (!options_.headless) cache = RasterCache::default_dir();
         else if (!options_.data_dir.empty() && options_.persistent_prefs) cache = options_.data_dir / "cache";
     }
-    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), cache});
+    // One cache for the loaders and the warm-up, so both count the same folder against its cap.
+    const RasterCache raster_cache(cache);
+    install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), raster_cache});
     if (!cache.empty() && options_.warm_raster_cache)
-        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprites(), display_->raster_scale(), RasterCache(cache));
+        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprites(), display_->raster_scale(), raster_cache);
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
                                                                         [this] { return world_->device().multi_touch_enabled(); },
-                                                                        [this] { renderer_->invalidate(); }});
+                                                                        [this] { renderer_->invalidate(); }, [this] { save_prefs(); }});
 }
 
 Runtime::~Runtime() {
     stop_recording();
     save_prefs();
+    save_window_settings();
     // The world's objects and services go before the renderer and SDL they use.
     pump_.reset();
     warmer_.reset();
@@ -108,6 +117,23 @@ bool Runtime::install_build_list() {
     engine::SceneFile::log_faults(faults);
     build_list_.install(*world_, scene_files_);
     return faults.empty();
+}
+
+fs::path Runtime::window_settings_file() const {
+    // Kept only where the preferences are: never for a run that must leave the player's data alone.
+    if (options_.headless || !options_.persistent_prefs || MENDERY_IN_PAGE) return {};
+    const fs::path data = options_.data_dir.empty() ? engine::default_data_dir() : options_.data_dir;
+    return data.empty() ? fs::path() : data / "window.json";
+}
+
+void Runtime::save_window_settings() {
+    const fs::path file = window_settings_file();
+    if (file.empty() || !display_ || display_->headless()) return;
+    WindowSettings s;
+    s.width = display_->windowed_width();
+    s.height = display_->windowed_height();
+    s.fullscreen = display_->fullscreen();
+    s.save(file);
 }
 
 void Runtime::on_pause(bool paused) {
@@ -162,7 +188,11 @@ bool Runtime::frame(double dt, bool draw_it) {
     loaded_this_frame_ = false;
     world_->step(dt);
     if (recorder_) recorder_->frame(dt);
-    const bool drew = draw_it && !loaded_this_frame_ && draw();
+    // A minimised or hidden window shows nothing: its frames step the game (timers, the ads' clocks, sound)
+    // and draw nothing; the first frame after it comes back is drawn whole.
+    const bool hidden = pump_->paused() && !options_.headless;
+    if (hidden) renderer_->invalidate();
+    const bool drew = draw_it && !hidden && !loaded_this_frame_ && draw();
     if (drew) present();
     note_frame_time(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (warmer_ && options_.headless) {
@@ -191,7 +221,12 @@ void Runtime::run(long frames) {
         const bool input = pump_->take_activity();
         Uint64 now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / freq;
-        if (!drew && !input && world_->tweens().count() == 0) {
+        if (pump_->paused()) {
+            // Minimised or hidden: sleep until an event, waking now and then to step the game.
+            SDL_WaitEventTimeout(nullptr, kHiddenWakeMs);
+            now = SDL_GetPerformanceCounter();
+            spent = static_cast<double>(now - last) / freq;
+        } else if (!drew && !input && world_->tweens().count() == 0) {
             // Nothing moves: wait for an event, waking now and then for timers.
             SDL_WaitEventTimeout(nullptr, kIdleWakeMs);
             now = SDL_GetPerformanceCounter();

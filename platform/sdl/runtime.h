@@ -81,7 +81,10 @@ public:
     // whose last frame showed nothing new, with no input and no tween running, sleeps until an event or
     // kIdleWakeMs, so a still menu costs next to nothing; timers and the ads' clocks still advance on waking.
     // In the browser the page's animation frames drive them and this does not return.
+    // A minimised or hidden window draws nothing and sleeps the same way, waking every kHiddenWakeMs (the
+    // longest frame the clock takes whole).
     static constexpr int kIdleWakeMs = 50;
+    static constexpr int kHiddenWakeMs = 100;
     void run(long frames);
     // Draws the world as it is now (no step), only what changed since the last draw; false when nothing
     // had and the last picture stands. present() shows it in the window.
@@ -126,8 +129,13 @@ public:
     nlohmann::json dump() const;
     bool write_dump(const std::filesystem::path& file) const;
 
+    // Where the window's size and fullscreen are kept between runs (window.json in the data folder); empty
+    // headless, or when the preferences are not kept.
+    std::filesystem::path window_settings_file() const;
+
 private:
     void on_pause(bool paused);
+    void save_window_settings();
     void note_frame_time(double ms);
     FrameTimes frame_times_;
 #ifdef __EMSCRIPTEN__

@@ -58,7 +58,16 @@ const AnalyticsSettings::Platform* AnalyticsSettings::current() const {
     if (platform == "ios") return &ios;
     if (platform == "android") return &android;
     if (platform == "web") return &web;
+    if (platform == "desktop") return &desktop;
     return nullptr;
+}
+
+const char* AnalyticsSettings::running_platform() {
+#ifdef __EMSCRIPTEN__
+    return "web";
+#else
+    return "desktop";
+#endif
 }
 
 AnalyticsSettings AnalyticsSettings::load(const Environment& env) {
@@ -74,6 +83,7 @@ AnalyticsSettings AnalyticsSettings::load(const Environment& env) {
             s.ios = read_platform(*it, "ios", *file);
             s.android = read_platform(*it, "android", *file);
             s.web = read_platform(*it, "web", *file);
+            s.desktop = read_platform(*it, "desktop", *file);
         } else {
             engine::Log::error(file->string() + ": \"platforms\" must be an object; ignored");
         }
@@ -81,7 +91,7 @@ AnalyticsSettings AnalyticsSettings::load(const Environment& env) {
     s.remote_config_latency = std::max(0.0, number_setting(*j, "remote_config_latency_seconds",
                                                             s.remote_config_latency, *file));
     if (!s.current())
-        engine::Log::error(file->string() + ": \"platform\" must be \"ios\", \"android\" or \"web\"");
+        engine::Log::error(file->string() + ": \"platform\" must be \"ios\", \"android\", \"web\" or \"desktop\"");
     return s;
 }
 
@@ -123,13 +133,16 @@ void Analytics::initialize() {
     }
     // Why it cannot start; the identifiers themselves are never written anywhere.
     std::string failure;
+    bool switched_off = false;
     const AnalyticsSettings::Platform* p = settings_.current();
     if (settings_.source.empty())
         failure = std::string("no ") + kSettingsFile + " in the data or config folder";
     else if (!p)
         failure = settings_.source.string() + ": unknown platform \"" + settings_.platform + "\"";
-    else if (!p->enabled)
+    else if (!p->enabled) {
         failure = settings_.source.string() + ": platform \"" + settings_.platform + "\" is not enabled";
+        switched_off = true;
+    }
     else if (p->game_id.empty() || p->sdk_key.empty())
         failure = settings_.source.string() + ": platform \"" + settings_.platform + "\" needs a game_id and an sdk_key";
     else if (!world_.device().network_reachable())
@@ -145,7 +158,8 @@ void Analytics::initialize() {
     // The game may ask every frame; one line and one row per reason is enough.
     if (failure == last_init_failure_) return;
     last_init_failure_ = failure;
-    engine::Log::warning("Analytics: not initialised (" + failure + "); events are queued");
+    engine::Log::write(switched_off ? engine::LogLevel::Info : engine::LogLevel::Warning,
+                       "Analytics: not initialised (" + failure + "); events are queued");
     record({{"call", "Initialize"}, {"initialized", false}});
 }
 

@@ -4,9 +4,12 @@
 //
 // Every call is appended, oldest first, to a durable queue (analytics.db in the data folder) and to the
 // run's in-memory log. Settings come from analytics.json (data folder, else the shipped config folder):
-//   { "platform": "android",
-//     "platforms": { "ios": {...}, "android": { "enabled": true, "game_id": "...", "sdk_key": "..." }, "web": {...} },
+//   { "platform": "desktop",
+//     "platforms": { "ios": {...}, "android": { "enabled": true, "game_id": "...", "sdk_key": "..." }, "web": {...},
+//                    "desktop": {...} },
 //     "remote_config_latency_seconds": 0.5 }
+// Without "platform" the build reports as the platform it runs on: "web" in a browser, else "desktop".
+// A platform switched off in the settings is a choice, not a fault: it is an info line.
 // Remote values come from remote_config.json in the data folder: { "key": "value", ... }.
 #include <filesystem>
 #include <functional>
@@ -41,12 +44,14 @@ struct AnalyticsSettings {
         std::string game_id;
         std::string sdk_key;
     };
-    std::string platform = "android";  // which of the three this build reports as
-    Platform ios, android, web;
+    std::string platform = running_platform();  // which of the platforms this build reports as
+    Platform ios, android, web, desktop;
     double remote_config_latency = 0.5;  // seconds a refresh takes
     std::filesystem::path source;        // the file they came from, empty if none
 
     const Platform* current() const;
+    // The platform this program runs on: "web" or "desktop".
+    static const char* running_platform();
     // Read from the environment's analytics.json; faults are reported and defaults used.
     static AnalyticsSettings load(const Environment& env);
 };

@@ -213,6 +213,41 @@ TEST(AnalyticsSettings, KeysAreNeverLoggedAndAMissingKeyKeepsTheSdkDown) {
     EXPECT_EQ(out.str().find("GAME-ID-123"), std::string::npos);
 }
 
+// The settings name the platform the game runs on unless they say otherwise; a platform switched off there
+// is a choice (an info line), a broken one a fault (a warning).
+TEST(AnalyticsSettings, ThePlatformIsTheOneTheGameRunsOnAndSwitchedOffIsNoWarning) {
+    struct Row {
+        const char* settings;
+        const char* platform;
+        engine::LogLevel level;
+        const char* line;
+    };
+    const Row rows[] = {
+        {R"({"platforms":{"desktop":{"enabled":false}}})", "desktop", engine::LogLevel::Info, "platform \"desktop\" is not enabled"},
+        {R"({"platform":"android","platforms":{"android":{"enabled":false}}})", "android", engine::LogLevel::Info,
+         "platform \"android\" is not enabled"},
+        {R"({"platforms":{"desktop":{"enabled":true,"game_id":"g"}}})", "desktop", engine::LogLevel::Warning, "needs a game_id"},
+        {R"({"platform":"amiga"})", "amiga", engine::LogLevel::Warning, "unknown platform \"amiga\""},
+    };
+    EXPECT_STREQ(sdk::AnalyticsSettings::running_platform(), "desktop");
+    for (const Row& r : rows) {
+        TempDir dir("platform");
+        std::ofstream(dir.path / "analytics.json") << r.settings;
+        engine::LogCapture logs;
+        engine::World w;
+        sdk::Analytics::install(w, {dir.path, {}});
+        EXPECT_EQ(sdk::AnalyticsSettings::load({dir.path, {}}).platform, r.platform) << r.settings;
+        sdk::Analytics::of(w).initialize();
+        bool found = false;
+        for (const auto& l : logs.lines())
+            if (l.text.find(r.line) != std::string::npos) {
+                found = true;
+                EXPECT_EQ(l.level, r.level) << r.settings;
+            }
+        EXPECT_TRUE(found) << r.settings;
+    }
+}
+
 namespace {
 
 std::size_t queued_rows(const fs::path& data_dir) {

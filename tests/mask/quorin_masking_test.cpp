@@ -128,11 +128,11 @@ TEST(MaskSetup, AnEmptyClearingImageGivesAnEmptyCanvasUntilARealImageArrives) {
     EXPECT_EQ(alpha_at(*m, 4, 4), 0);
 }
 
-TEST(MaskSetup, AWellMadeMaskOnlyWarnsAboutJoinedStrokes) {
+TEST(MaskSetup, AWellMadeMaskOnlyNotesJoinedStrokes) {
     engine::LogCapture log;
     MaskWorld mw([&](MaskWorld& w) { w.add_mask({}); });
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
     EXPECT_TRUE(log.contains("connectBrushStokes is enabled"));
 }
 

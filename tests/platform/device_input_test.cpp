@@ -86,7 +86,7 @@ TEST_F(EventPumpTest, FingersBecomeTouchesWithSmallIds) {
 
 TEST_F(EventPumpTest, WithMultiTouchOffOnlyTheFirstFingerCounts) {
     bool multi = false;
-    platform::EventPump single(*display, {nullptr, nullptr, [&] { return multi; }, nullptr});
+    platform::EventPump single(*display, {nullptr, nullptr, [&] { return multi; }, nullptr, nullptr});
     single.handle(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), input);
     single.handle(finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), input);
     single.handle(finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), input);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -27,8 +28,10 @@ struct Outcome {
 
 std::string quote(const std::string& s) { return "'" + s + "'"; }
 
-Outcome mendery(const std::string& args) {
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + quote(std::string(MENDERY_BINARY_DIR) + "/mendery") + " " + args + " 2>&1";
+constexpr const char* kDummyDrivers = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+
+Outcome mendery(const std::string& args, const std::string& env = kDummyDrivers) {
+    const std::string cmd = env + " " + quote(std::string(MENDERY_BINARY_DIR) + "/mendery") + " " + args + " 2>&1";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -116,6 +119,45 @@ TEST(Executable, ScriptFaultExitsOneWithTheLine) {
     const Outcome r = mendery("--headless --scene 1 --data-dir " + quote(dir.path().string()) + " --script " + quote(script.string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(script.string() + ":3: no object named \"NoSuchObject\""), std::string::npos) << r.output;
+}
+
+TEST(Executable, NoDisplayWithoutHeadlessExits2WithOneLineNamingHeadless) {
+    TempDir dir;
+    // No display and no driver asked for: SDL would otherwise run the game in an offscreen window for ever.
+    const Outcome r = mendery("--data-dir " + quote(dir.path().string()),
+                              "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(Executable, TheTerminalShowsInfoLinesOnlyWhenVerbose) {
+    TempDir dir;
+    const std::string run = "--headless --scene 1 --frames 5 --cache-dir " + quote((dir / "cache").string()) + " --data-dir " +
+                            quote((dir / "data").string());
+    const Outcome quiet = mendery(run);
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output, "");
+    const Outcome verbose = mendery(run + " --verbose");
+    ASSERT_EQ(verbose.status, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("[info] Ads: "), std::string::npos) << verbose.output;
+    // The shipped analytics settings name the platform the game runs on, switched off on purpose.
+    EXPECT_NE(verbose.output.find("platform \"desktop\" is not enabled"), std::string::npos) << verbose.output;
+    EXPECT_EQ(verbose.output.find("[warning]"), std::string::npos) << verbose.output;
+}
+
+TEST(Executable, ValidateCountsEveryFileItRead) {
+    TempDir dir;
+    dir.write("scenes/build.json", R"({"build": [{"name": "0.A", "file": "a.json"}]})");
+    dir.write("scenes/a.json", R"({"objects": [{"include": "parts/b.json"}, {"include": "parts/c.json"}]})");
+    dir.write("scenes/parts/b.json", R"({"objects": [{"name": "B"}]})");
+    dir.write("scenes/parts/c.json", R"({"objects": [{"name": "C"}]})");
+    dir.write("scenes/alone.json", R"({"objects": [{"name": "Alone"}]})");
+    std::filesystem::create_directories(dir / "sprites");
+    const Outcome r = mendery("--validate --assets " + quote(dir.path().string()));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("4 scene files checked, no faults"), std::string::npos) << r.output;
 }
 
 }  // namespace

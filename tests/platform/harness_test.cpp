@@ -3,6 +3,8 @@
 // changes reach the game through the real input path.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <SDL.h>
 
 #include <sstream>
@@ -176,23 +178,40 @@ TEST_F(HarnessTest, RubStrokesAcrossTheObjectAndTouchUsesTwoFingers) {
     EXPECT_EQ(watch->finger_ids, (std::vector<int>{0, 1}));
 }
 
-TEST_F(HarnessTest, LosingFocusPausesAndSavesPreferences) {
+TEST_F(HarnessTest, MinimisingPausesWhileLosingFocusOnlySavesPreferences) {
     auto& pauser = h.world().create_object("Pauser").add_component<platform_test::PauseLog>();
-    h.world().prefs().set_int("Coins", 9);
+    struct Row {
+        Uint8 away, back;
+        bool pauses;
+    };
+    const Row rows[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, true},
+        {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED, true},
+    };
+    int coins = 0;
+    bool first = true;
+    for (const Row& r : rows) {
+        const int pauses = pauser.pauses, resumes = pauser.resumes;
+        h.world().prefs().set_int("Coins", ++coins);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = r.away;
+        SDL_PushEvent(&e);
+        SDL_PushEvent(&e);  // a second one is not a second pause
+        h.frame();
+        EXPECT_EQ(pauser.pauses - pauses, r.pauses ? 1 : 0) << int(r.away);
+        EXPECT_FALSE(h.world().prefs().pending()) << int(r.away);  // saved
+        if (std::exchange(first, false)) {
+            EXPECT_EQ(engine::Preferences::open(h.data_dir() / "prefs.sqlite3")->get_int("Coins"), coins);
+        }
 
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&e);
-    SDL_PushEvent(&e);  // a second loss is not a second pause
-    h.frame();
-    EXPECT_EQ(pauser.pauses, 1);
-    EXPECT_EQ(engine::Preferences::open(h.data_dir() / "prefs.sqlite3")->get_int("Coins"), 9);
-
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&e);
-    h.frame();
-    EXPECT_EQ(pauser.resumes, 1);
+        e.window.event = r.back;
+        SDL_PushEvent(&e);
+        h.frame();
+        EXPECT_EQ(pauser.resumes - resumes, r.pauses ? 1 : 0) << int(r.back);
+    }
 }
 
 TEST_F(HarnessTest, QuitEndsTheScript) {
