@@ -165,8 +165,9 @@ async function checkServer(port, check) {
   check(problems.length === 0, 'every file is sent compressed as asked (brotli, gzip or as it is), cacheable, and revalidates to a 304',
         problems.slice(0, 5).join('; '));
   const outside = [];
-  for (const path of ['/CMakeCache.txt', '/libgame.a', '/mendery.html', '/%2e%2e/mendery.html', '/%2e%2e/CMakeCache.txt',
-                      '/index.html.br', '/%E0%A4%A']) {
+  // (an escaped slash survives the URL's own clean-up of dot segments; "site.new" shares the folder's prefix)
+  for (const path of ['/CMakeCache.txt', '/libgame.a', '/mendery.html', '/..%2fmendery.html', '/..%2fCMakeCache.txt',
+                      '/..%2fsite.new%2findex.html', '/..%2f..%2fweb-deps%2fstamps%2flibsdl2', '/index.html.br', '/%E0%A4%A']) {
     const r = await rawGet(port, path);
     if (r.status !== 404 && r.status !== 400) outside.push(`${path}: ${r.status}`);
   }
