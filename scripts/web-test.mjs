@@ -54,14 +54,17 @@ function etagOf(path, st) {
   return etags.get(key);
 }
 
-// Every answer, for the test to look at: path, status and content coding.
+// Every answer, for the test to look at: path, status and content coding (not kept by --serve).
 const served = [];
+const record = (entry) => {
+  if (!serveOnly) served.push(entry);
+};
 
 function serve(port) {
   const server = createServer((req, res) => {
     const fail = (status, text, extra = {}) => {
       res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store', ...extra }).end(text);
-      served.push({ path: req.url, status });
+      record({ path: req.url, status });
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return fail(405, 'only GET and HEAD', { Allow: 'GET, HEAD' });
     let path;
@@ -94,12 +97,12 @@ function serve(port) {
     if (match.includes(headers.ETag) || match.includes('*')) {
       delete headers['Content-Type'];
       res.writeHead(304, headers).end();
-      served.push({ path, status: 304, coding });
+      record({ path, status: 304, coding });
       return;
     }
     headers['Content-Length'] = st.size;
     res.writeHead(200, headers);
-    served.push({ path, status: 200, coding });
+    record({ path, status: 200, coding });
     if (req.method === 'HEAD') return res.end();
     createReadStream(body).on('error', () => res.destroy()).pipe(res);
   });
