@@ -55,18 +55,18 @@ $(WEB_BUILD)/.deps-installed: scripts/install-deps.sh
 web-deps: $(WEB_BUILD)/.deps-installed
 	scripts/build-web-deps.sh $(WEB_DEPS) $(JOBS)
 
-# The browser build: $(WEB_BUILD)/mendery.html with its .js, .wasm and .data. The sound clips come from
-# the desktop build's generator.
+# The browser build: the site in $(WEB_BUILD)/site/ (the page, its .js, .wasm and .data, icons, manifest
+# and service worker, each precompressed). The sound clips come from the desktop build's generator.
 web: web-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target sounds -j $(JOBS)
 	scripts/build-web.sh $(WEB_BUILD) $(WEB_DEPS) $(BUILD)/assets/sounds $(JOBS)
 
-# Serves the browser build on http://127.0.0.1:8080/mendery.html until stopped.
+# Serves the site on http://127.0.0.1:8080/ until stopped, compressed and cacheable.
 web-serve: web
-	node scripts/web-test.mjs --serve $(WEB_BUILD)
+	node scripts/web-test.mjs --serve $(WEB_BUILD)/site
 
 web-test: web
-	node scripts/web-test.mjs $(WEB_BUILD)
+	node scripts/web-test.mjs $(WEB_BUILD)/site
 
 clean:
 	rm -rf build build-sanitize

@@ -42,7 +42,6 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 function(mendery_web_executable target)
   set(web ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
-  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/mendery.svg ${CMAKE_BINARY_DIR}/mendery.svg COPYONLY)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${web}/shell.html ${web}/pre.js)
   target_link_options(${target} PRIVATE

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a scratch root (nothing of the system changes) and plays the installed
-# game there, headless, from a folder with no source tree: splash, the privacy notice, Play, the loading
-# scene, the gameplay scene. Its data must land in the user's data folder.
+# Checks the Debian package: lintian and appstreamcli find no error and no warning, and the installed
+# program is hardened. Then installs it into a scratch root (nothing of the system changes) and plays the
+# installed game there, headless, from a folder with no source tree: splash, the privacy notice, Play, the
+# loading scene, the gameplay scene. Its data must land in the user's data folder.
 #   scripts/check-package.sh BUILD_DIR
 set -euo pipefail
 
@@ -17,12 +18,49 @@ mkdir -p "$root" "$home" "$scratch/cwd"
 dpkg-deb -x "$deb" "$root"
 
 fail() { echo "check-package: FAIL: $*" >&2; exit 1; }
+for tool in lintian appstreamcli desktop-file-validate readelf; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
 for f in usr/games/mendery usr/share/games/mendery/scenes/build.json usr/share/games/mendery/sounds/music.wav \
-         usr/share/applications/mendery.desktop usr/share/icons/hicolor/scalable/apps/mendery.svg; do
+         usr/share/applications/mendery.desktop usr/share/icons/hicolor/scalable/apps/mendery.svg \
+         usr/share/icons/hicolor/48x48/apps/mendery.png usr/share/icons/hicolor/128x128/apps/mendery.png \
+         usr/share/icons/hicolor/256x256/apps/mendery.png usr/share/metainfo/org.mendery.mendery.metainfo.xml \
+         usr/share/man/man6/mendery.6.gz usr/share/doc/mendery/changelog.gz usr/share/doc/mendery/copyright; do
   [ -e "$root/$f" ] || fail "the package has no /$f"
 done
 grep -q '^Exec=mendery$' "$root/usr/share/applications/mendery.desktop" || fail "the desktop entry does not start mendery"
-if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/mendery.desktop"; fi
+desktop-file-validate "$root/usr/share/applications/mendery.desktop" || fail "desktop-file-validate rejects the desktop entry"
+zgrep -q -- '--headless' "$root/usr/share/man/man6/mendery.6.gz" || fail "the manual page does not list the program's flags"
+
+# lintian: no error, no warning. Its info and pedantic tags are shown; these stay, for these reasons:
+#   arch-dep-package-has-big-usr-share: the game is one package with its art, as small games are; a
+#     separate -data package would only matter to an archive building it for many architectures.
+#   package-contains-documentation-outside-usr-share-doc: the walkthroughs/*.txt are scripts the game plays
+#     (mendery --headless --script /usr/share/games/mendery/walkthroughs/phone.txt), not documentation.
+#   spelling-error-in-binary: pieces of longer strings the compiler stores in chunks ("TeH", "mor", "buil").
+# (--fail-on none: lintian's own status then says only whether it could run; the tags are judged here.)
+lint=$(lintian --fail-on none --display-info --pedantic "$deb" 2>&1) || fail "lintian could not check $deb: $lint"
+lint=$(printf '%s\n' "$lint" | grep -v '^running with root privileges' || true)
+if [ -n "$lint" ]; then printf '%s\n' "$lint"; fi
+if printf '%s\n' "$lint" | grep -q '^[EW]:'; then
+  fail "lintian reports errors or warnings (above)"
+fi
+
+# AppStream: the metainfo with the desktop entry and the icon it names, as software centres read them.
+appstream_status=0
+appstream=$(appstreamcli validate-tree --no-net "$root" 2>&1) || appstream_status=$?
+printf '%s\n' "$appstream"
+if [ "$appstream_status" -ne 0 ] || grep -qE '^ *[EW]:' <<<"$appstream" || ! grep -q 'Validation was successful' <<<"$appstream"; then
+  fail "appstreamcli validate-tree reports errors or warnings (above)"
+fi
+
+# The hardening flags of dpkg-buildflags reached the program: read-only relocations bound at start, the
+# stack protector and fortified libc calls.
+dyn=$(readelf --wide --dynamic --program-headers --dyn-syms "$root/usr/games/mendery")
+grep -q 'GNU_RELRO' <<<"$dyn" || fail "the program has no read-only relocations (RELRO)"
+grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dyn" || fail "the program's symbols are not bound at start (BIND_NOW)"
+grep -q '__stack_chk_fail@' <<<"$dyn" || fail "the program has no stack protector"
+grep -qE '__[a-z]+_chk@' <<<"$dyn" || fail "the program calls no fortified libc function (_FORTIFY_SOURCE)"
 
 cat >"$scratch/play.txt" <<'EOF'
 wait 6.1

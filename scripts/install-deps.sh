@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config dpkg-dev
+  # the package: its manual page from --help, its PNG icons from the SVG, and the checks make package-test runs
+  help2man librsvg2-bin lintian appstream desktop-file-utils
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,7 +17,8 @@ packages=(
 )
 if [ "${1:-}" = "--web" ]; then
   # emscripten's JavaScript passes want node-acorn; the SQLite sources make their single file with tclsh.
-  packages+=(emscripten node-acorn tcl chromium chromium-driver)
+  # brotli precompresses the page's files beside gzip.
+  packages+=(emscripten node-acorn tcl brotli chromium chromium-driver)
 fi
 
 missing=()

@@ -203,7 +203,7 @@ void QuorinMasking::InitializeEverything() {
         usingClearingImage_ = true;
         if (overrideResolution)
             engine::Log::warning(
-                "overrideResolution is not used, when canvas texture is assiged to material, we need to use the "
+                "overrideResolution is not used, when canvas texture is assigned to material, we need to use the "
                 "texture size");
         if (source) {
             texWidth_ = std::max(source->width(), 0);

@@ -26,7 +26,7 @@ Module['menderyError'] = function (text) {
 };
 
 Module['menderyClosed'] = function () {
-  var box = typeof document !== 'undefined' && document.getElementById('status');
+  var box = typeof document !== 'undefined' && document.getElementById('message');
   if (!box) return;
   box.textContent = 'Mendery has closed. Reload the page to play again.';
   box.hidden = false;

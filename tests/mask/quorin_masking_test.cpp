@@ -35,7 +35,7 @@ TEST(MaskSetup, CanvasSizeFollowsTheClearingImageOrTheFixedSizeOrTheScreen) {
     };
     const Row rows[] = {
         {"image wins over the fixed size", true, true, 1000, 500, 256, 256,
-         "overrideResolution is not used, when canvas texture is assiged to material, we need to use the texture size"},
+         "overrideResolution is not used, when canvas texture is assigned to material, we need to use the texture size"},
         {"fixed size", false, true, 300, 200, 300, 200, ""},
         {"too wide is clamped", false, true, 5000, 768, 4096, 768,
          "overrideWidth or overrideWidth is invalid - clamping to 4 or 4096"},
