@@ -82,8 +82,8 @@ const Case kCases[] = {
     // A broken part in the tray dropped on the tray again.
     {"TrayedPartDroppedAgain", "drag " S1 "Broken/Memory", "drag " S1 "Broken/Wifi " S1 "Tray\nwait 0.2", "",
      nullptr},
-    // Two broken buttons out of order and at once, then the first again: the second one's landing opened
-    // the first again before the mends, and it counted twice.
+    // Two broken buttons out of order and at once, then the first again: the second one's landing opens
+    // the first one's collider again (the next slot), and it must still count once.
     {"BrokenButtonsOutOfOrder", "drag " S2 "Buttons/Dpad",
      "drag " S2 "Buttons/A " S2 "Basket\ndrag " S2 "Buttons/Dpad " S2 "Basket\nwait 0.8\ndrag " S2 "Buttons/A " S2
      "Basket\nwait 0.8",
