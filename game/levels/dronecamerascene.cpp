@@ -66,9 +66,10 @@ constexpr std::array<NewPart, 14> kNewParts{{
 
 // What each step takes, by the count before the drop: the thirteen broken parts into the tray, then the
 // twelve new parts of the frame in any order, then the top shell (shown at 25) last.
-constexpr level::Counts kIntoTray{0, 12};
-constexpr level::Counts kIntoFrame{13, 24};
-constexpr level::Counts kTopShell = level::at_count(25);
+constexpr int kHandOverCount = kUprights.back().count;
+constexpr level::Counts kIntoTray{0, kHandOverCount - 1};
+constexpr level::Counts kIntoFrame{kHandOverCount, kShowLastPartCount - 1};
+constexpr level::Counts kTopShell = level::at_count(kShowLastPartCount);
 
 // The rack carries two receivers for the one receiver spot (two slots in the same place): whichever is
 // fitted first fills it and counts, the other stays on the rack as the spare and is refused.
