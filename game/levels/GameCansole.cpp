@@ -97,6 +97,18 @@ constexpr float kCompleteDelay = 1.0f;
 constexpr int kBrokenButtons = 5;
 constexpr int kAllButtons = 10;
 
+// What each drop step takes, by its count before the drop: the four broken parts into the tray, then the
+// four new parts (fitted freely, or one at a time into the tray's places), then the ten buttons.
+constexpr level::Counts kIntoTray{0, kLastTrayCount - 1};
+constexpr level::Counts kNewParts{kLastTrayCount, kStageOneDone - 1};
+constexpr level::Counts kButtonDrops{0, kAllButtons - 1};
+
+constexpr std::string_view kPartsFittedGate = "console:parts fitted";
+constexpr std::string_view kWashedGate = "console:washed";
+constexpr std::string_view kMasksDoneGate = "console:masks done";
+constexpr std::string_view kButtonsOutGate = "console:broken buttons out";
+constexpr std::string_view kButtonsInGate = "console:new buttons in";
+
 std::int32_t counter::*const kParts = &counter::cansoleparts;
 std::int32_t counter::*const kButtons = &counter::brokecansole;
 
@@ -184,19 +196,23 @@ void GameCansole::Part1Out() {
 }
 
 void GameCansole::on_trigger_enter(engine::Collider2D& other) {
-    static constexpr std::array<level::Drop<GameCansole>, 7> kDrops{{
-        {"cap", "tray", &GameCansole::part_into_tray},
-        {"one", "empty", &GameCansole::part_fitted},
-        {"two", "empty1", &GameCansole::part_fitted},
-        {"three", "empty2", &GameCansole::part_fitted},
-        {"four", "empty3", &GameCansole::part_fitted},
+    static constexpr std::array<level::Drop<GameCansole>, 8> kDrops{{
+        {"cap", "tray", &GameCansole::part_into_tray, true, nullptr, kIntoTray},
+        {"cap", "tray", &GameCansole::part_into_tray, true, nullptr, kNewParts},
+        {"one", "empty", &GameCansole::part_fitted, true, nullptr, kNewParts},
+        {"two", "empty1", &GameCansole::part_fitted, true, nullptr, kNewParts},
+        {"three", "empty2", &GameCansole::part_fitted, true, nullptr, kNewParts},
+        {"four", "empty3", &GameCansole::part_fitted, true, nullptr, kNewParts},
         {"watershower", "watersprite", &GameCansole::shower_contact, false},
-        {"brokebuttons", "tray", &GameCansole::button_dropped},
+        {"brokebuttons", "tray", &GameCansole::button_dropped, true, nullptr, kButtonDrops},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    // The buttons' count moves on when each lands; the stage 1 rows read the parts' count.
+    const bool button = other.object().compare_tag("brokebuttons");
+    level::dispatch_drop(*this, kDrops, other, level::count(button ? kButtons : kParts, kWho));
 }
 
 void GameCansole::part_into_tray(engine::GameObject& part) {
+    level::settle(&part);
     engine::Log::info(std::string(kDropLog));
     level::sound("itemplaceintray");
     const int count = level::advance(kParts, kWho);
@@ -253,6 +269,7 @@ void GameCansole::part_into_tray(engine::GameObject& part) {
 }
 
 void GameCansole::part_fitted(engine::GameObject& part) {
+    level::settle(&part);
     engine::Log::info(std::string(kDropLog));
     level::sound("allfixingitembacksound");
     level::advance(kParts, kWho);
@@ -270,7 +287,8 @@ void GameCansole::part_fitted(engine::GameObject& part) {
 }
 
 void GameCansole::checkcount() {
-    if (level::count(kParts, kWho) != kStageOneDone) return;
+    // Two parts fitted within one landing both find the count at 8: the stage ends once.
+    if (!level::gate(kPartsFittedGate, level::count(kParts, kWho), kStageOneDone)) return;
     StepChain(*this)
         .move(at(Tools, kPartsHolder, "Tools"), kPartsHolderAway, kPartsHolderAwayTime)
         .act([this] { to_stage_two(); })
@@ -291,14 +309,22 @@ void GameCansole::shower_contact(engine::GameObject&) {
     level::hint(5, false);
     const float target = level::alpha(&object()) + kShowerStep;
     level::fade(object(), target, kShowerFade);
-    if (target < 1.0f) return;
+    if (target >= 1.0f) end_washing();
+}
+
+void GameCansole::end_washing() {
+    if (!level::gate(kWashedGate, 1, 1)) return;
+    level::hint(5, false);
     level::set_box_collider(&object(), false);
     engine::GameObject* shower = at(Tools, kShower, "Tools");
     engine::GameObject* cleaner = at(Tools, kCleaningTool, "Tools");
     StepChain(*this)
         .move(shower, kShowerAway, kToolTime)
         .act([shower = level::keep(shower)] { level::set_active(shower.get(), false); })
-        .move(cleaner, kToolIn, kToolTime)
+        .act([this, cleaner = level::keep(cleaner)] {
+            // The brush comes only while there is dirt left for it.
+            if (!level::gate_fired(kMasksDoneGate)) StepChain(*this).move(cleaner.get(), kToolIn, kToolTime).run();
+        })
         .run();
 }
 
@@ -313,7 +339,14 @@ void GameCansole::MaskCheck() {
         if (h.hide_overlay) level::set_active(sprites.get(), false);
         return;
     }
-    if (n != kLastMaskCount) return;
+    if (!level::gate(kMasksDoneGate, n, kLastMaskCount)) return;
+    // A finger may have rubbed the dirt off before the washing ended: the washed face, whose collider
+    // lies over the buttons, is finished now so that they can be picked up.
+    for (GameCansole* copy : world().find_components<GameCansole>(true))
+        if (copy->object().compare_tag("watersprite") && !level::gate_fired(kWashedGate)) {
+            level::fade(copy->object(), 1.0f, kShowerFade);
+            copy->end_washing();
+        }
     level::hint(kLastMaskHint, false);
     level::set_alpha(sprites.get(), 0);
     engine::GameObject* cleaner = at(Tools, kCleaningTool, "Tools");
@@ -330,6 +363,7 @@ void GameCansole::MaskCheck() {
 }
 
 void GameCansole::button_dropped(engine::GameObject& button) {
+    level::settle(&button);
     engine::Log::info(std::string(kDropLog));
     invoke("particleplay", kParticlesDelay);
     int slot = kNone;
@@ -356,17 +390,18 @@ void GameCansole::button_dropped(engine::GameObject& button) {
 void GameCansole::BrokeButtonsInBaskitCheck() {
     const int n = level::count(kButtons, kWho);
     if (n >= 1 && n < kBrokenButtons) {
-        level::hint(kButtonsHint + n - 1, false);
+        // Two buttons landing within the check's delay skip a count: every earlier hint goes.
+        for (int h = kButtonsHint; h < kButtonsHint + n; ++h) level::hint(h, false);
         level::hint(kButtonsHint + n, true);
         level::sound("itemplaceintray");
         return;
     }
     if (n < kBrokenButtons || n > kAllButtons) return;
     level::sound("allfixingitembacksound");
-    if (n == kBrokenButtons) {
+    if (level::gate(kButtonsOutGate, n, kBrokenButtons)) {
         for (int i = 0; i < static_cast<int>(colliders.size()); ++i)
             level::set_box_collider(at(colliders, i, "colliders"), true);
-        level::hint(kButtonsHint + kBrokenButtons - 1, false);
+        for (int h = kButtonsHint; h < kButtonsHint + kBrokenButtons; ++h) level::hint(h, false);
         // A button still in the air would stay behind in the world while the basket carries its floor
         // away, and fall for ever: it lands on its spot first.
         for (int i = 0; i < kBrokenButtons; ++i) {
@@ -382,7 +417,7 @@ void GameCansole::BrokeButtonsInBaskitCheck() {
         carry_off(BrokeButtons, kBrokenButtons, basket, basket, kBasketAway, [this](StepChain& c, int) {
             c.move(at(Tools, kButtonHolder, "Tools"), kBasketIn, kToolTime);
         });
-    } else if (n == kAllButtons) {
+    } else if (level::gate(kButtonsInGate, n, kAllButtons)) {
         carry_off(BrokeButtons, static_cast<int>(BrokeButtons.size()), stage_panel(kStageTwo),
                   at(Tools, kButtonHolder, "Tools"), kBasketAway, [this](StepChain& c, int) {
                       c.act([this] {

@@ -59,6 +59,8 @@ private:
     void part_into_tray(engine::GameObject& part);
     void part_fitted(engine::GameObject& part);
     void shower_contact(engine::GameObject& shower);
+    // The washing is over: the face closes, the shower leaves (on the washed face's copy).
+    void end_washing();
     void button_dropped(engine::GameObject& button);
 
     // Stage panel 5 off, 4 on, and the washing hint.

@@ -112,11 +112,13 @@ void Headphone::on_enable() { level::register_skip(*this, kSkipIdentifier, kComp
 void Headphone::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
 void Headphone::on_trigger_enter(engine::Collider2D& other) {
+    // By the count before the drop: the seven worn parts first, then the seven new ones. A new part that
+    // reaches a place while worn parts are still on is refused and goes back to its holder.
     static constexpr std::array<level::Drop<Headphone>, 2> kDrops{{
-        {"cells", "tray", &Headphone::old_part_out},
-        {"cellrepair", "tray", &Headphone::new_part_in},
+        {"cells", "tray", &Headphone::old_part_out, true, nullptr, {0, kLastOldCount - 1}},
+        {"cellrepair", "tray", &Headphone::new_part_in, true, nullptr, {kLastOldCount, kLastNewCount - 1}},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    level::dispatch_drop(*this, kDrops, other, level::count(&counter::headphone, kWho));
 }
 
 void Headphone::particlePlay() {
@@ -125,6 +127,7 @@ void Headphone::particlePlay() {
 }
 
 void Headphone::old_part_out(engine::GameObject& part) {
+    level::settle(&part);
     invoke(kParticlesOp, kParticlesDelay);
     const std::optional<OldPart> row = row_for(kOldParts, level::advance(&counter::headphone, kWho));
     if (!row) return;
@@ -151,6 +154,7 @@ void Headphone::old_part_out(engine::GameObject& part) {
 }
 
 void Headphone::new_part_in(engine::GameObject& part) {
+    level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke(kParticlesOp, kParticlesDelay);
     const std::optional<NewPart> row = row_for(kNewParts, level::advance(&counter::headphone, kWho));

@@ -64,6 +64,44 @@ constexpr std::array<NewPart, 14> kNewParts{{
     {"fourteen", "empty13", {0.09f, -0.01f}, 35},
 }};
 
+// What each step takes, by the count before the drop: the thirteen broken parts into the tray, then the
+// twelve new parts of the frame in any order, then the top shell (shown at 25) last.
+constexpr int kHandOverCount = kUprights.back().count;
+constexpr level::Counts kIntoTray{0, kHandOverCount - 1};
+constexpr level::Counts kIntoFrame{kHandOverCount, kShowLastPartCount - 1};
+constexpr level::Counts kTopShell = level::at_count(kShowLastPartCount);
+
+// The rack carries two receivers for the one receiver spot (two slots in the same place): whichever is
+// fitted first fills it and counts, the other stays on the rack as the spare and is refused.
+constexpr std::string_view kReceiverSpot = "drone:receiver spot";
+constexpr bool in_receiver_spot(std::string_view slot) { return slot == "empty6" || slot == "empty8"; }
+bool take_for_receiver_spot(engine::GameObject& part) {
+    return !level::gate_fired(kReceiverSpot) && level::consume(part);
+}
+
+using Row = level::Drop<dronecamerascene>;
+constexpr auto kFit = &dronecamerascene::new_part_fitted;
+constexpr std::array<Row, 15> kDrops{{
+    {"brokebuttons", "tray", &dronecamerascene::broken_part_into_tray, true, nullptr, kIntoTray},
+    {"one", "empty", kFit, true, nullptr, kIntoFrame},
+    {"two", "empty1", kFit, true, nullptr, kIntoFrame},
+    {"three", "empty2", kFit, true, nullptr, kIntoFrame},
+    {"four", "empty3", kFit, true, nullptr, kIntoFrame},
+    {"five", "empty4", kFit, true, nullptr, kIntoFrame},
+    {"six", "empty5", kFit, true, nullptr, kIntoFrame},
+    {"seven", "empty6", kFit, true, &take_for_receiver_spot, kIntoFrame},
+    {"eight", "empty7", kFit, true, nullptr, kIntoFrame},
+    {"nine", "empty8", kFit, true, &take_for_receiver_spot, kIntoFrame},
+    {"ten", "empty9", kFit, true, nullptr, kIntoFrame},
+    {"eleven", "empty10", kFit, true, nullptr, kIntoFrame},
+    {"twelve", "empty11", kFit, true, nullptr, kIntoFrame},
+    {"tharteen", "empty12", kFit, true, nullptr, kIntoFrame},
+    {"fourteen", "empty13", kFit, true, nullptr, kTopShell},
+}};
+
+constexpr std::string_view kLastPartGate = "drone:top shell shown";
+constexpr std::string_view kCompleteGate = "drone:complete";
+
 // The hint chain by the counter right after a drop: which hint goes off and which comes on.
 struct HintStep {
     int from, to;  // counter values
@@ -118,18 +156,16 @@ void dronecamerascene::start() { StepChain(*this).move(at(Tools, "Tools", 0), kT
 
 void dronecamerascene::on_trigger_enter(engine::Collider2D& other) {
     engine::GameObject& tool = other.object();
-    const engine::GameObject& self = object();
-    void (dronecamerascene::*step)(engine::GameObject&) = nullptr;
-    if (tool.compare_tag("brokebuttons") && self.compare_tag("tray")) step = &dronecamerascene::broken_part_into_tray;
-    for (const NewPart& p : kNewParts)
-        if (tool.compare_tag(p.part) && self.compare_tag(p.slot)) step = &dronecamerascene::new_part_fitted;
-    if (!step) return;
-    engine::Log::info("BrokenButton");
-    if (!level::consume(tool)) return;
-    (this->*step)(tool);
+    for (const Row& d : kDrops)
+        if (tool.compare_tag(d.tool) && object().compare_tag(d.target)) {
+            engine::Log::info("BrokenButton");
+            break;
+        }
+    level::dispatch_drop(*this, kDrops, other, count());
 }
 
 void dronecamerascene::broken_part_into_tray(engine::GameObject& part) {
+    level::settle(&part);
     level::sound("itemplaceintray");
     const int v = level::advance(&counter::brokebutton, kWho);
     if (v < 0) return;
@@ -191,6 +227,8 @@ void dronecamerascene::new_part_fitted(engine::GameObject& part) {
     for (const NewPart& p : kNewParts)
         if (part.compare_tag(p.part)) fit = &p;
     if (!fit) return;
+    level::settle(&part);
+    if (in_receiver_spot(fit->slot)) level::gate(kReceiverSpot, 1, 1);
     level::sound("allfixingitembacksound");
     if (fit->order) level::set_sorting_order(&part, *fit->order);
     invoke("ActivityPlayparticles", kParticlesDelay);
@@ -215,8 +253,10 @@ void dronecamerascene::ActivityPlayparticles() {
     level::effect(3);
     level::sound("confetti");
     const int v = count();
-    if (v == kShowLastPartCount) level::set_active(at(brokenparts2, "brokenparts2", kLastPartSlot), true);
-    if (v == kCompleteCount) invoke("levelcompleteapear", kCompleteDelay);
+    // Two drops within the delay both read the later count: the gates fire at their count or past it.
+    if (level::gate(kLastPartGate, v, kShowLastPartCount))
+        level::set_active(at(brokenparts2, "brokenparts2", kLastPartSlot), true);
+    if (level::gate(kCompleteGate, v, kCompleteCount)) invoke("levelcompleteapear", kCompleteDelay);
 }
 
 // Clearing the skip offer here too: without it the countdown goes on and the offer opens over the panel.

@@ -34,9 +34,11 @@ public:
     void ActivityPlayparticles();
     void levelcompleteapear();
 
-private:
+    // The steps of the drop table.
     void broken_part_into_tray(engine::GameObject& part);
     void new_part_fitted(engine::GameObject& part);
+
+private:
     void hand_over();
     engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name, int slot) const;
 };

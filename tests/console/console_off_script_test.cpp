@@ -1,0 +1,124 @@
+// Off-script moves on the game console level, each played inside the real walkthrough through real input:
+// the level must still reach its panel with every count at its end, refused drops back home.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "common/walkthrough.h"
+#include "engine/core/world.h"
+#include "game/flow/changescene.h"
+#include "game/flow/counter.h"
+#include "engine/physics/box_collider2d.h"
+#include "game/levels/levelkit.h"
+#include "platform/sdl/script.h"
+#include "sdk/sdk.h"
+
+namespace {
+
+using engine::GameObject;
+
+const std::string kRoot = "Levels/GameConsole/";
+
+// The walkthrough with `move` played before its first line that starts with `at`; with `resume`, the
+// walkthrough's own lines from `at` up to the one that starts with `resume` are left out.
+::testing::AssertionResult play_with(platform::Harness& h, const std::string& at, const std::string& move,
+                                     const std::string& resume) {
+    std::ifstream in(walkthrough::file("console"));
+    std::string line, lines;
+    bool inserted = false, skipping = false;
+    while (std::getline(in, line)) {
+        if (!inserted && line.rfind(at, 0) == 0) {
+            lines += move + "\n";
+            inserted = true;
+            skipping = !resume.empty();
+        }
+        if (skipping && line.rfind(resume, 0) == 0) skipping = false;
+        if (!skipping && line.rfind("screenshot", 0) != 0) lines += line + "\n";
+    }
+    if (!inserted) return ::testing::AssertionFailure() << "the walkthrough has no line \"" << at << "\"";
+    std::istringstream script(lines);
+    const platform::ScriptResult r = platform::ScriptRunner(h).run(script, "console off script");
+    if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
+    return ::testing::AssertionSuccess();
+}
+
+struct Case {
+    const char* name;
+    const char* at;      // the walkthrough line the move comes before
+    const char* move;    // script lines
+    const char* resume;  // where the walkthrough goes on ("" at `at`)
+    // What the move must have left, checked once the level is done.
+    std::function<void(platform::Harness&)> check;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+bool collider_on(platform::Harness& h, const std::string& path) {
+    auto* c = h.get(kRoot + path).get_component<engine::BoxCollider2D>();
+    return c && c->enabled();
+}
+
+#define S2 "Levels/GameConsole/Stage2/"
+#define S1 "Levels/GameConsole/Stage1/"
+
+const Case kCases[] = {
+    // Before the mends the washed face kept its collider over the buttons: none could be picked up.
+    {"DirtRubbedByAFingerBeforeTheWash", "drag " S2 "Shower",
+     "rub " S2 "DirtLeft 5\nrub " S2 "DirtScreen 5\nrub " S2 "DirtRight 5\nwait 2.5", "drag " S2 "Buttons/Dpad",
+     [](platform::Harness& h) {
+         EXPECT_FALSE(collider_on(h, "Stage2/Wet")) << "the washing ended with the dirt";
+         EXPECT_FALSE(h.get(kRoot + "Stage2/Shower").active_self()) << "the shower left";
+         EXPECT_GT(h.get(kRoot + "Stage2/Sponge").local_position().x, 10.0f) << "no brush for clean areas";
+     }},
+    // One area rubbed before the wash: the brush still comes for the other two.
+    {"OneAreaRubbedBeforeTheWash", "drag " S2 "Shower", "rub " S2 "DirtLeft 5", "", nullptr},
+    // The last two new parts within one landing: both landings find 8, stage 1 ends once.
+    {"LastTwoNewPartsAtOnce", "drag " S1 "PartsHolder/Memory",
+     "drag " S1 "PartsHolder/Memory " S1 "Places/Empty2\ndrag " S1 "PartsHolder/Wifi " S1 "Places/Empty\nwait 3.2",
+     "drag " S2 "Shower", nullptr},
+    // A broken part in the tray dropped on the tray again.
+    {"TrayedPartDroppedAgain", "drag " S1 "Broken/Memory", "drag " S1 "Broken/Wifi " S1 "Tray\nwait 0.2", "",
+     nullptr},
+    // Two broken buttons out of order and at once, then the first again: the second one's landing opens
+    // the first one's collider again (the next slot), and it must still count once.
+    {"BrokenButtonsOutOfOrder", "drag " S2 "Buttons/Dpad",
+     "drag " S2 "Buttons/A " S2 "Basket\ndrag " S2 "Buttons/Dpad " S2 "Basket\nwait 0.8\ndrag " S2 "Buttons/A " S2
+     "Basket\nwait 0.8",
+     "", nullptr},
+    // The last two new buttons at once: both checks find 10, the holder leaves once.
+    {"LastTwoNewButtonsAtOnce", "drag " S2 "ButtonHolder/Select",
+     "drag " S2 "ButtonHolder/Select " S2 "Places/Select\ndrag " S2 "ButtonHolder/Start " S2 "Places/Start\nwait 1.9",
+     "wait 4", nullptr},
+};
+
+#undef S1
+#undef S2
+
+class ConsoleOffScript : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConsoleOffScript, TheLevelStillFinishes) {
+    walkthrough::register_types_once();
+    platform::Harness h;
+    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
+    ASSERT_TRUE(h.load(0));
+    const Case& c = GetParam();
+    ASSERT_TRUE(play_with(h, c.at, c.move, c.resume));
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_NE(flow->Levelcomplete.get(), nullptr);
+    EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
+    const game::counter* n = game::counter::instance.get();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->cansoleparts, 8);
+    EXPECT_EQ(n->maskcount, 3);
+    EXPECT_EQ(n->brokecansole, 10);
+    if (c.check) c.check(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ConsoleOffScript, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Off-script moves on the drone camera level, each played inside the real walkthrough through real input:
+// the level must still reach its panel at 26, with refused drops back home and fitted parts left in place.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "common/walkthrough.h"
+#include "engine/core/world.h"
+#include "game/flow/changescene.h"
+#include "game/flow/counter.h"
+#include "game/levels/levelkit.h"
+#include "platform/sdl/script.h"
+#include "sdk/sdk.h"
+
+namespace {
+
+using engine::GameObject;
+
+const std::string kRoot = "Levels/DroneCamera/";
+
+// The walkthrough with `move` played before its first line that starts with `at`; with `resume`, the
+// walkthrough's own lines from `at` up to the one that starts with `resume` are left out.
+::testing::AssertionResult play_with(platform::Harness& h, const std::string& at, const std::string& move,
+                                     const std::string& resume) {
+    std::ifstream in(walkthrough::file("drone"));
+    std::string line, lines;
+    bool inserted = false, skipping = false;
+    while (std::getline(in, line)) {
+        if (!inserted && line.rfind(at, 0) == 0) {
+            lines += move + "\n";
+            inserted = true;
+            skipping = !resume.empty();
+        }
+        if (skipping && line.rfind(resume, 0) == 0) skipping = false;
+        if (!skipping && line.rfind("screenshot", 0) != 0) lines += line + "\n";
+    }
+    if (!inserted) return ::testing::AssertionFailure() << "the walkthrough has no line \"" << at << "\"";
+    std::istringstream script(lines);
+    const platform::ScriptResult r = platform::ScriptRunner(h).run(script, "drone off script");
+    if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
+    return ::testing::AssertionSuccess();
+}
+
+struct Case {
+    const char* name;
+    const char* at;      // the walkthrough line the move comes before
+    const char* move;    // script lines
+    const char* resume;  // where the walkthrough goes on ("" at `at`)
+    // What the move must have left, checked once the level is done.
+    std::function<void(platform::Harness&)> check;
+};
+
+engine::Vec3 where(platform::Harness& h, const std::string& path) { return h.get(kRoot + path).position(); }
+
+const Case kCases[] = {
+    // Before the mends the spare counted: 25 -> 26 -> 27 within the sparkles' delay, the end never came.
+    {"SpareReceiverJustBeforeTheTopShell", "drag Levels/DroneCamera/Stage/TopShell",
+     "drag Levels/DroneCamera/Stage/SpareReceiver Levels/DroneCamera/Stage/Slots/SlotSpareReceiver", "",
+     [](platform::Harness& h) {
+         EXPECT_FALSE(game::level::settled(&h.get(kRoot + "Stage/SpareReceiver"))) << "refused, back on the rack";
+     }},
+    // The spare fills the receiver spot first: it counts once, the second receiver stays on the rack.
+    {"SpareReceiverFillsTheReceiverSpot", "drag Levels/DroneCamera/Stage/Receiver ",
+     "drag Levels/DroneCamera/Stage/SpareReceiver Levels/DroneCamera/Stage/Slots/SlotSpareReceiver\nwait 0.8", "",
+     [](platform::Harness& h) {
+         EXPECT_TRUE(game::level::settled(&h.get(kRoot + "Stage/SpareReceiver")));
+         EXPECT_FALSE(game::level::settled(&h.get(kRoot + "Stage/Receiver"))) << "refused: the spot is full";
+         EXPECT_GT(where(h, "Stage/Receiver").x, 3.0f) << "back on the rack";
+     }},
+    // A fitted part picked up again and dropped on its own slot: it stays fitted and counts nothing.
+    {"FittedPartDroppedAgain", "drag Levels/DroneCamera/Stage/EscFront ",
+     "drag Levels/DroneCamera/Stage/EscRear Levels/DroneCamera/Stage/Slots/SlotEscRear\n"
+     "drag Levels/DroneCamera/Stage/EscRear Levels/DroneCamera/Stage/Slots/SlotEscFront",
+     "", [](platform::Harness& h) {
+         const engine::Vec3 fitted = where(h, "Stage/EscRear"), slot = where(h, "Stage/Slots/SlotEscRear");
+         EXPECT_NEAR(fitted.x, slot.x, 0.05f);
+         EXPECT_NEAR(fitted.y, slot.y, 0.05f);
+     }},
+    // A broken part in the tray dropped on the tray again.
+    {"TrayedPartDroppedAgain", "drag Levels/DroneCamera/Broken/BoardBurnt",
+     "drag Levels/DroneCamera/Broken/CameraCracked Levels/DroneCamera/Tools/Tray\nwait 0.2", "", nullptr},
+    // The last two frame parts within one sparkles' delay: both checks read 25, the top shell shows once.
+    {"LastTwoFramePartsAtOnce", "drag Levels/DroneCamera/Stage/PropRearLeft",
+     "drag Levels/DroneCamera/Stage/PropRearLeft Levels/DroneCamera/Stage/Slots/SlotPropRearLeft\n"
+     "drag Levels/DroneCamera/Stage/PropFrontLeft Levels/DroneCamera/Stage/Slots/SlotPropFrontLeft\nwait 1",
+     "wait 0.3", nullptr},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class DroneOffScript : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DroneOffScript, TheLevelStillFinishes) {
+    walkthrough::register_types_once();
+    platform::Harness h;
+    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
+    ASSERT_TRUE(h.load(0));
+    const Case& c = GetParam();
+    ASSERT_TRUE(play_with(h, c.at, c.move, c.resume));
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_NE(flow->Levelcomplete.get(), nullptr);
+    EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
+    ASSERT_NE(game::counter::instance.get(), nullptr);
+    EXPECT_EQ(game::counter::instance->brokebutton, 26);
+    if (c.check) c.check(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, DroneOffScript, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Off-script moves on the headphones level, each played inside the real walkthrough through real input:
+// the level must still reach its panel at 14, refused drops back home and parts in place staying there.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "common/walkthrough.h"
+#include "engine/core/world.h"
+#include "game/flow/changescene.h"
+#include "game/flow/counter.h"
+#include "game/levels/levelkit.h"
+#include "platform/sdl/script.h"
+#include "sdk/sdk.h"
+
+namespace {
+
+using engine::GameObject;
+
+const std::string kRoot = "Levels/Headphones/";
+
+// The walkthrough with `move` played before its first line that starts with `at`; with `resume`, the
+// walkthrough's own lines from `at` up to the one that starts with `resume` are left out.
+::testing::AssertionResult play_with(platform::Harness& h, const std::string& at, const std::string& move,
+                                     const std::string& resume) {
+    std::ifstream in(walkthrough::file("headphones"));
+    std::string line, lines;
+    bool inserted = false, skipping = false;
+    while (std::getline(in, line)) {
+        if (!inserted && line.rfind(at, 0) == 0) {
+            lines += move + "\n";
+            inserted = true;
+            skipping = !resume.empty();
+        }
+        if (skipping && line.rfind(resume, 0) == 0) skipping = false;
+        if (!skipping && line.rfind("screenshot", 0) != 0) lines += line + "\n";
+    }
+    if (!inserted) return ::testing::AssertionFailure() << "the walkthrough has no line \"" << at << "\"";
+    std::istringstream script(lines);
+    const platform::ScriptResult r = platform::ScriptRunner(h).run(script, "headphones off script");
+    if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
+    return ::testing::AssertionSuccess();
+}
+
+struct Case {
+    const char* name;
+    const char* at;      // the walkthrough line the move comes before
+    const char* move;    // script lines
+    const char* resume;  // where the walkthrough goes on ("" at `at`)
+    // What the move must have left, checked once the level is done.
+    std::function<void(platform::Harness&)> check;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+#define HP "Levels/Headphones/"
+
+const Case kCases[] = {
+    // Before the mends the new part was taken at count 0 and counted: the worn parts' counts were all one
+    // off and the holder never came.
+    {"NewPartIntoTheTrayFirst", "drag " HP "Old/FoamLeft", "drag " HP "Holder/Port " HP "Tray\nwait 0.6", "",
+     [](platform::Harness& h) {
+         engine::GameObject& port = h.get(kRoot + "Places/Port/Port");
+         EXPECT_TRUE(game::level::settled(&port)) << "fitted later, on its own place";
+     }},
+    // A worn part already in the tray dropped on the tray again.
+    {"WornPartDroppedAgain", "drag " HP "Old/FoamRight", "drag " HP "Tray/FoamLeft " HP "Tray\nwait 0.2", "",
+     nullptr},
+    // A fitted part lifted and dropped on the next place.
+    {"FittedPartDroppedAgain", "drag " HP "Holder/Driver",
+     "drag " HP "Places/Port/Port " HP "Places/Driver\nwait 0.2", "", [](platform::Harness& h) {
+         const engine::Vec3 fitted = h.get(kRoot + "Places/Port/Port").position();
+         const engine::Vec3 place = h.get(kRoot + "Places/Port").position();
+         EXPECT_NEAR(fitted.x, place.x, 0.1f);
+         EXPECT_NEAR(fitted.y, place.y, 0.1f);
+     }},
+};
+
+#undef HP
+
+class HeadphonesOffScript : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HeadphonesOffScript, TheLevelStillFinishes) {
+    walkthrough::register_types_once();
+    platform::Harness h;
+    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
+    ASSERT_TRUE(h.load(0));
+    const Case& c = GetParam();
+    ASSERT_TRUE(play_with(h, c.at, c.move, c.resume));
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_NE(flow->Levelcomplete.get(), nullptr);
+    EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
+    ASSERT_NE(game::counter::instance.get(), nullptr);
+    EXPECT_EQ(game::counter::instance->headphone, 14);
+    if (c.check) c.check(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, HeadphonesOffScript, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
