@@ -1,6 +1,7 @@
 #include "engine/scene/scene_file.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -65,7 +66,8 @@ public:
     }
 
     void field(std::string_view n, bool& v) override { plain(n, v); }
-    void field(std::string_view n, int& v) override { plain(n, v); }
+    void field(std::string_view n, int& v) override { integer(n, v, kSceneInts); }
+    void field(std::string_view n, int& v, IntRange range) override { integer(n, v, range); }
     void field(std::string_view n, float& v) override { plain(n, v); }
     void field(std::string_view n, std::string& v) override { plain(n, v); }
     void field(std::string_view n, Vec2& v) override { plain(n, v); }
@@ -209,6 +211,16 @@ private:
         else member = v;
     }
 
+    void integer(std::string_view n, int& member, IntRange range) {
+        const SceneFieldDef* f = take(n);
+        if (!f) return;
+        int v = member;
+        std::string err = scene_values::parse(f->value, v);
+        if (err.empty()) err = scene_values::check_range(v, range.min, range.max);
+        if (!err.empty()) fault(*f, n, err);
+        else member = v;
+    }
+
     template <class T>
     void list(std::string_view n, std::vector<T>& member) {
         const SceneFieldDef* f = take(n);
@@ -220,11 +232,19 @@ private:
         std::vector<T> out(f->value.size());
         bool ok = true;
         for (std::size_t i = 0; i < out.size(); ++i)
-            if (auto err = scene_values::parse(f->value[i], out[i]); !err.empty()) {
+            if (auto err = parse_element(f->value[i], out[i]); !err.empty()) {
                 fault(*f, std::string(n) + "[" + std::to_string(i) + "]", err);
                 ok = false;
             }
         if (ok) member = std::move(out);
+    }
+
+    template <class T>
+    static std::string parse_element(const json& v, T& out) {
+        std::string err = scene_values::parse(v, out);
+        if constexpr (std::is_same_v<T, int>)
+            if (err.empty()) err = scene_values::check_range(out, kSceneInts.min, kSceneInts.max);
+        return err;
     }
 
     const SceneFieldDef* take(std::string_view n) {

@@ -355,7 +355,11 @@ struct Reading {
             if (k == "tag") {
                 if (auto err = scene_values::parse(v, node.tag); !err.empty()) bad(k, err);
             } else if (k == "layer") {
-                if (auto err = scene_values::parse(v, node.layer); !err.empty()) bad(k, err);
+                int layer = node.layer;
+                std::string err = scene_values::parse(v, layer);
+                if (err.empty()) err = scene_values::check_range(layer, 0, 31);
+                if (!err.empty()) bad(k, err);
+                else node.layer = layer;
             } else if (k == "active") {
                 if (auto err = scene_values::parse(v, node.active); !err.empty()) bad(k, err);
             } else if (k == "position") {

@@ -21,6 +21,15 @@ std::string deep_children(int depth) {
     return R"({"objects": [)" + s + "]}";
 }
 
+std::string one_component(const std::string& component) {
+    return R"({"objects": [{"name": "O", "components": [)" + component + "]}]}";
+}
+
+std::string in_canvas(const std::string& component) {
+    return R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Label", "components": [)" +
+           component + "]}]}]}";
+}
+
 struct HostileScene {
     const char* name;
     std::function<void(const TempDir&)> make;  // writes scenes/hostile.json and whatever it needs
@@ -78,6 +87,33 @@ const HostileScene kScenes[] = {
                      std::string(100000, 'x') + R"("}]}]}]})");
      },
      "object \"Canvas/Label\": field \"Text.text\": a string of 100000 bytes"},
+    // Integer fields, each with its bound.
+    {"FontSizeOfThirtyThousand",
+     [](const TempDir& d) { d.write("scenes/hostile.json", in_canvas(R"({"type": "Text", "text": "x", "fontSize": 30000})")); },
+     "object \"Canvas/Label\": field \"Text.fontSize\": the integer 30000 is out of range (1 to 1080)"},
+    {"MaxParticlesOfTwoToTheThirtyOne",
+     [](const TempDir& d) { d.write("scenes/hostile.json", one_component(R"({"type": "ParticleSystem", "maxParticles": 2147483647})")); },
+     "object \"O\": field \"ParticleSystem.maxParticles\": the integer 2147483647 is out of range (0 to 10000)"},
+    {"BurstCountOfTwoToTheThirtyOne",
+     [](const TempDir& d) { d.write("scenes/hostile.json", one_component(R"({"type": "ParticleSystem", "burstCount": 2147483647, "playOnAwake": true})")); },
+     "object \"O\": field \"ParticleSystem.burstCount\": the integer 2147483647 is out of range (0 to 10000)"},
+    {"NegativeBurstCount",
+     [](const TempDir& d) { d.write("scenes/hostile.json", one_component(R"({"type": "ParticleSystem", "burstCount": -1})")); },
+     "field \"ParticleSystem.burstCount\": the integer -1 is out of range (0 to 10000)"},
+    {"SortingOrderOfAMillion",
+     [](const TempDir& d) { d.write("scenes/hostile.json", one_component(R"({"type": "SpriteRenderer", "sortingOrder": 1000000})")); },
+     "field \"SpriteRenderer.sortingOrder\": the integer 1000000 is out of range (-32768 to 32767)"},
+    {"FillOriginPastItsCorners",
+     [](const TempDir& d) { d.write("scenes/hostile.json", in_canvas(R"({"type": "Image", "fillOrigin": 7})")); },
+     "field \"Image.fillOrigin\": the integer 7 is out of range (0 to 3)"},
+    {"LayerOfNinetyNine", [](const TempDir& d) { d.write("scenes/hostile.json", R"({"objects": [{"name": "O", "layer": 99}]})"); },
+     "object \"O\": field \"layer\": the integer 99 is out of range (0 to 31)"},
+    {"AnyOtherIntegerPastAMillion",
+     [](const TempDir& d) { d.write("scenes/hostile.json", one_component(R"({"type": "QuorinMasking", "paintLayerMask": 2000000000})")); },
+     "field \"QuorinMasking.paintLayerMask\": the integer 2000000000 is out of range (-1000000 to 1000000)"},
+    {"BrushSizeOfAMillion",
+     [](const TempDir& d) { d.write("scenes/hostile.json", one_component(R"({"type": "QuorinMasking", "brushSize": 999999})")); },
+     "field \"QuorinMasking.brushSize\": the integer 999999 is out of range (0 to 999)"},
 };
 
 class Hostile : public ::testing::TestWithParam<HostileScene> {};
@@ -112,6 +148,27 @@ std::string png_claiming(std::uint32_t w, std::uint32_t h) {
     return s;
 }
 
+std::string svg_tag(const std::string& attributes) {
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" )" + attributes + R"(><rect width="10" height="10"/></svg>)";
+}
+
+std::string le16(std::uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+
+// A screen of one size and a first image of another, no colour table, no pixels.
+std::string gif_with_image(std::uint32_t screen_w, std::uint32_t screen_h, std::uint32_t w, std::uint32_t h) {
+    std::string s = "GIF89a" + le16(screen_w) + le16(screen_h) + std::string("\0\0\0", 3);
+    s += std::string("\x21\xf9\x04\0\0\0\0\0", 8);  // a graphic control extension first
+    s += "\x2c" + le16(0) + le16(0) + le16(w) + le16(h) + std::string("\0\x02\0;", 4);
+    return s;
+}
+
+// The 12-byte header of old BMPs, whose sides are 16 bits.
+std::string bmp_core(std::uint32_t w, std::uint32_t h) {
+    std::string s = "BM" + std::string(12, '\0');
+    s += std::string("\x0c\0\0\0", 4) + le16(w) + le16(h) + le16(1) + le16(24);
+    return s + std::string(64, '\0');
+}
+
 struct HostileImage {
     const char* name;
     std::string bytes;
@@ -142,7 +199,57 @@ INSTANTIATE_TEST_SUITE_P(
                                    "claims 65535 x 65535 pixels"},
                       HostileImage{"Svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"></svg>)",
                                    ".svg", "claims 100000 x 100000 pixels"},
-                      HostileImage{"NoKnownFormat", std::string(100, '\x07'), ".png", "not a PNG, JPEG, GIF, BMP or SVG"}),
+                      HostileImage{"NoKnownFormat", std::string(100, '\x07'), ".png", "not a PNG, JPEG, GIF, BMP or SVG"},
+                      // Sizes that lie: the decoder would make something else of them than the header check read.
+                      HostileImage{"SvgSizedByViewBoxOnly", svg_tag(R"(viewBox="0 0 30000 30000")"), ".svg",
+                                   "claims 30000 x 30000 pixels"},
+                      HostileImage{"SvgInInches", svg_tag(R"(width="300in" height="300in")"), ".svg", "claims 28800 x 28800 pixels"},
+                      HostileImage{"SvgInCentimetres", svg_tag(R"(width="300cm" height="10cm")"), ".svg", "claims 11339 x 378 pixels"},
+                      HostileImage{"SvgPercentFallsToViewBox", svg_tag(R"(width="100%" height="100%" viewBox="0 0 9000 10")"),
+                                   ".svg", "claims 9000 x 10 pixels"},
+                      HostileImage{"SvgWithoutAnySize", svg_tag(""), ".svg", "neither a width and height nor a viewBox"},
+                      HostileImage{"SvgNegative", svg_tag(R"(width="-5" height="10")"), ".svg", "not a positive number"},
+                      HostileImage{"PnmNamedPngWithAnSvgTagInside",
+                                   "P6\n30000 30000\n255\n" + svg_tag(R"(width="10" height="10")") + std::string(900, '\0'), ".png",
+                                   "not a PNG, JPEG, GIF, BMP or SVG"},
+                      HostileImage{"SvgAfterACommentHidingATag",
+                                   "<!-- <svg width=\"1\" height=\"1\"> -->" + svg_tag(R"(width="20000" height="1")"), ".svg",
+                                   "claims 20000 x 1 pixels"},
+                      HostileImage{"GifWhoseImageOutgrowsItsScreen", gif_with_image(10, 10, 40000, 40000), ".gif",
+                                   "claims 40000 x 40000 pixels"},
+                      HostileImage{"BmpWithTheOldSmallHeader", bmp_core(20000, 20000), ".bmp", "claims 20000 x 20000 pixels"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace reliability_test;
+
+// The same art checked where it is read: by --validate, by a scene's load, and by the warm-up of the raster
+// cache, which rasterises every sprite whether a scene uses it or not.
+TEST(HostileArt, IsAFaultInTheCheckAndTheLoadAndNoCrashInTheWarmUp) {
+    TempDir dir;
+    dir.write("sprites/big.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30000 30000"><rect width="30000" height="30000"/></svg>)");
+    dir.write("sprites/inches.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300in" height="300in"><rect width="9" height="9"/></svg>)");
+    dir.write("sprites/small.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1cm" height="1cm"><rect width="9" height="9"/></svg>)");
+    dir.write("scenes/uses.json", R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "big"}]}]})");
+    dir.write("scenes/plain.json", R"({"objects": [{"name": "B", "components": [{"type": "SpriteRenderer", "sprite": "small"}]}]})");
+
+    const Outcome check = mendery({"--assets", dir.path().string(), "--validate", "uses.json"}, dir);
+    EXPECT_EQ(check.status, 1) << check.output;
+    EXPECT_NE(check.output.find("big.svg: the image claims 30000 x 30000 pixels"), std::string::npos) << check.output;
+
+    dir.write("scenes/build.json", R"({"build": [{"name": "0.Uses", "file": "uses.json"}]})");
+    const Outcome load = mendery({"--headless", "--assets", dir.path().string(), "--data-dir", (dir / "data").string()}, dir);
+    EXPECT_EQ(load.status, 1) << load.output;
+    EXPECT_NE(load.output.find("big.svg: the image claims 30000 x 30000 pixels"), std::string::npos) << load.output;
+
+    dir.write("scenes/build.json", R"({"build": [{"name": "0.Plain", "file": "plain.json"}]})");
+    const Outcome warm = mendery({"--headless", "--assets", dir.path().string(), "--data-dir", (dir / "data").string(),
+                                  "--cache-dir", (dir / "cache").string(), "--frames", "30"},
+                                 dir);
+    EXPECT_EQ(warm.status, 0) << warm.output;
+}
 
 }  // namespace
