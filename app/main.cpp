@@ -54,20 +54,25 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
             if (std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
     }
     std::set<std::string> reached;
+    const engine::SceneTreeReader names(paths.scenes());
     auto check = [&](const std::string& file) {
-        engine::SceneFaults found = files.validate(rt.world(), file);
+        // Files this one read are checked in its context, not again alone (and not read twice).
+        std::vector<fs::path> read;
+        engine::SceneFaults found = files.validate(rt.world(), file, &read);
         faults.insert(faults.end(), found.begin(), found.end());
-        // Files this one read are checked in its context, not again alone.
-        engine::SceneFaults ignored;
-        engine::SceneTree tree = engine::SceneTreeReader(paths.scenes()).read(file, ignored);
-        for (auto& p : tree.files) reached.insert(engine::SceneTreeReader(paths.scenes()).display_name(p));
+        for (auto& p : read) reached.insert(names.display_name(p));
         reached.insert(file);
     };
-    for (auto& f : todo) check(f);
-    std::size_t count = todo.size();
+    std::size_t count = 0;
+    // A SIGTERM ends the check between files too (the reader itself stops within a file).
+    for (auto& f : todo)
+        if (!files.interrupted()) {
+            check(f);
+            ++count;
+        }
     if (flags.validate_files.empty())
         for (auto& f : files.all_files())
-            if (!reached.count(f)) {
+            if (!reached.count(f) && !files.interrupted()) {
                 check(f);
                 ++count;
             }

@@ -406,9 +406,10 @@ void SceneFile::build_prepared(World& world, Prepared& p) const {
     log_faults(late);
 }
 
-SceneFaults SceneFile::validate(World& world, const std::string& file) const {
+SceneFaults SceneFile::validate(World& world, const std::string& file, std::vector<fs::path>* read) const {
     SceneFaults faults;
-    prepare(world, file, faults);
+    auto p = prepare(world, file, faults);
+    if (read) *read = std::move(p->tree.files);
     return faults;
 }
 

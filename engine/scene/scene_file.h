@@ -51,7 +51,8 @@ public:
     explicit SceneFile(std::filesystem::path scenes_dir);
 
     // Reads and checks a scene without building it. Assets are looked up through the world's asset store.
-    SceneFaults validate(World& world, const std::string& file) const;
+    // `read`, when given, receives every file the check read (the top file first).
+    SceneFaults validate(World& world, const std::string& file, std::vector<std::filesystem::path>* read = nullptr) const;
     // Checks, then builds the scene's objects in the world's active scene, every field set before any
     // awake. Nothing is built when there is a fault.
     SceneFaults build(World& world, const std::string& file) const;
@@ -61,6 +62,7 @@ public:
 
     // Asked now and then while a scene is read; a yes stops the read with a fault (the game is quitting).
     void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+    bool interrupted() const { return interrupted_ && interrupted_(); }
 
     // Every scene file below the scenes folder (relative names, sorted), the build list itself excepted.
     std::vector<std::string> all_files() const;

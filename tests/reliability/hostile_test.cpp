@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "engine/core/log.h"
 #include "platform/sdl/asset_loaders.h"
 #include "reliability_util.h"
@@ -87,6 +89,50 @@ const HostileScene kScenes[] = {
                      std::string(100000, 'x') + R"("}]}]}]})");
      },
      "object \"Canvas/Label\": field \"Text.text\": a string of 100000 bytes"},
+    // Includes name files inside the scenes folder, and only regular files are read.
+    {"IncludeOfAnAbsolutePath",
+     [](const TempDir& d) { d.write("scenes/hostile.json", R"({"objects": [{"name": "K", "include": "/proc/kmsg"}]})"); },
+     "hostile.json: object \"K\": field \"include\": include \"/proc/kmsg\" is an absolute path"},
+    {"IncludeUpOutOfTheFolder",
+     [](const TempDir& d) {
+         d.write("outside.json", R"({"objects": [{"name": "Secret"}]})");
+         d.write("scenes/hostile.json", R"({"objects": [{"include": "../outside.json"}]})");
+     },
+     "hostile.json: field \"include\": include \"../outside.json\" leads outside"},
+    {"IncludeThroughALinkOutOfTheFolder",
+     [](const TempDir& d) {
+         d.write("outside.json", R"({"objects": [{"name": "Secret"}]})");
+         fs::create_directories(d / "scenes");
+         fs::create_symlink(d / "outside.json", d / "scenes/link.json");
+         d.write("scenes/hostile.json", R"({"objects": [{"name": "L", "include": "link.json"}]})");
+     },
+     "hostile.json: object \"L\": field \"include\": include \"link.json\" leads outside"},
+    {"IncludeOfALinkToAKernelFile",
+     [](const TempDir& d) {
+         fs::create_directories(d / "scenes");
+         fs::create_symlink("/proc/kmsg", d / "scenes/kmsg.json");
+         d.write("scenes/hostile.json", R"({"objects": [{"include": "kmsg.json"}]})");
+     },
+     "include \"kmsg.json\" leads outside"},
+    {"IncludeOfAFifo",
+     [](const TempDir& d) {
+         d.write("scenes/hostile.json", R"({"objects": [{"name": "F", "include": "fifo.json"}]})");
+         ASSERT_EQ(mkfifo((d / "scenes/fifo.json").c_str(), 0600), 0);
+     },
+     "fifo.json: cannot read the file: is a FIFO, not a regular file"},
+    {"SceneThatIsAFifo", [](const TempDir& d) {
+         fs::create_directories(d / "scenes");
+         ASSERT_EQ(mkfifo((d / "scenes/hostile.json").c_str(), 0600), 0);
+     },
+     "hostile.json: cannot read the file: is a FIFO, not a regular file"},
+    {"AThousandIncludesOfFourteenMegabytes",
+     [](const TempDir& d) {
+         d.write("scenes/big.json", R"({"comment": ")" + std::string(14u << 20, 'x') + R"(", "objects": [{"name": "B"}]})");
+         std::string s = R"({"objects": [)";
+         for (int i = 0; i < 1000; ++i) s += std::string(i ? "," : "") + R"({"name": "I)" + std::to_string(i) + R"(", "include": "big.json"})";
+         d.write("scenes/hostile.json", s + "]}");
+     },
+     "big.json: the scene reads more than 33554432 bytes of files (includes and prefabs expanded, repeats counted)"},
     // Integer fields, each with its bound.
     {"FontSizeOfThirtyThousand",
      [](const TempDir& d) { d.write("scenes/hostile.json", in_canvas(R"({"type": "Text", "text": "x", "fontSize": 30000})")); },
