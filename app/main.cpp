@@ -10,6 +10,7 @@
 
 #include "app/flags.h"
 #include "engine/core/engine_types.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/build_list.h"
@@ -93,6 +94,8 @@ std::string usable_paths(const app::Flags& flags) {
         fs::create_directories(dir, ec);
         if (!fs::is_directory(dir, ec))
             return "--data-dir " + flags.data_dir + " is not a folder that can be used" + (ec ? " (" + ec.message() + ")" : "");
+        if (engine::on_kernel_file_system(dir))
+            return "--data-dir " + flags.data_dir + " is a kernel file system (like /proc or /sys), not a folder that can hold files";
     }
     if (!flags.script.empty() && !fs::is_regular_file(flags.script, ec))
         return "--script " + flags.script + (fs::is_directory(flags.script, ec) ? " is a folder" : " is not a file that can be read");

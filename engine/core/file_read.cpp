@@ -26,7 +26,7 @@ const char* kind_of(mode_t m) {
 }
 
 // Files of /proc and /sys look regular but are made as they are read; some never end.
-bool on_kernel_file_system([[maybe_unused]] int fd) {
+bool kernel_fs([[maybe_unused]] int fd) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     struct statfs fs {};
     if (fstatfs(fd, &fs) != 0) return false;
@@ -73,7 +73,7 @@ ReadOnlyFile ReadOnlyFile::open(const std::filesystem::path& file, std::string& 
         ::close(fd);
         return {};
     }
-    if (on_kernel_file_system(fd)) {
+    if (kernel_fs(fd)) {
         why = "is a kernel file (under /proc or /sys), not a regular file";
         ::close(fd);
         return {};
@@ -118,6 +118,14 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
     std::string out;
     if (!f.read_all(out, max_bytes, why)) return std::nullopt;
     return out;
+}
+
+bool on_kernel_file_system(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool kernel = kernel_fs(fd);
+    ::close(fd);
+    return kernel;
 }
 
 bool is_regular(const std::filesystem::path& file) {

@@ -39,6 +39,9 @@ private:
 // (a larger file says how large it is and what the limit is).
 std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::uintmax_t max_bytes, std::string& why);
 
+// Whether the path lies on /proc, /sys or the like: files there are made by the kernel as they are read.
+bool on_kernel_file_system(const std::filesystem::path& path);
+
 // Whether the path leads to a regular file (symbolic links followed), checked without opening it.
 bool is_regular(const std::filesystem::path& file);
 

@@ -17,11 +17,23 @@ namespace engine {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+namespace {
+
+// A name of megabytes would make a fault line of megabytes: its start and its length say enough.
+std::string shortened(const std::string& s, std::size_t most) {
+    if (s.size() <= most) return s;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return s.substr(0, cut) + "... (" + std::to_string(s.size()) + " bytes)";
+}
+
+}  // namespace
+
 std::string SceneFault::to_string() const {
-    std::string s = file;
-    if (!object.empty()) s += ": object \"" + object + "\"";
-    if (!field.empty()) s += ": field \"" + field + "\"";
-    return s + ": " + message;
+    std::string s = shortened(file, 512);
+    if (!object.empty()) s += ": object \"" + shortened(object, 200) + "\"";
+    if (!field.empty()) s += ": field \"" + shortened(field, 200) + "\"";
+    return s + ": " + shortened(message, 2000);
 }
 
 struct SceneFile::Prepared {

@@ -9,6 +9,7 @@
 // holding it) is left untouched: its values are read if they can be, and nothing is saved.
 #include <filesystem>
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -80,6 +81,8 @@ private:
     using Db = std::unique_ptr<sqlite3, DbClose>;
 
     Preferences(std::filesystem::path path, Db db, std::map<std::string, int, std::less<>> values);
+    // The store's id (the file header's user version), a new one when it has none yet.
+    std::uint32_t own_id();
 
     Lock lock_;  // let go of only once the file is closed
     std::filesystem::path path_;
@@ -88,6 +91,7 @@ private:
     std::set<std::string, std::less<>> dirty_;        // keys written or deleted since the last save
     bool cleared_ = false;                            // delete_all() since the last save
     bool failing_ = false;                            // the last save failed
+    std::uint32_t id_ = 0;                            // written with every commit
     std::string problem_;
 };
 
