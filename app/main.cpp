@@ -180,6 +180,15 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
     if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;
     if (!rt.stop_recording() && code == 0) code = 1;
+    // Progress that could not be saved is a failed run, whatever else went well: the game kept trying
+    // and told the player; the caller is told too.
+    engine::Preferences& prefs = world.prefs();
+    if (!prefs.save()) {
+        const std::string why = !prefs.can_save() ? prefs.problem() : prefs.save_error();
+        std::cerr << "mendery: progress of this session was not saved to " << prefs.path().string() << " ("
+                  << (why.empty() ? std::string("unknown error") : why) << ")\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -201,17 +201,7 @@ std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Val
     std::string name = in_memory ? std::string(":memory:") : path.string();
     int mode = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (main_file_only && !in_memory) {
-        std::string uri = "file:";
-        for (const char c : fs::absolute(path, ec).string()) {
-            if (c == '?' || c == '#' || c == '%') {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-                uri += hex;
-            } else {
-                uri += c;
-            }
-        }
-        name = uri + "?immutable=1";
+        name = immutable_uri(path);
         mode = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         read_only = true;
     }
@@ -313,15 +303,12 @@ int take_lock(const fs::path& file, bool& held_elsewhere) {
     return fd;
 }
 
-// A side file SQLite would open (a journal, the log, its index) that is there but not a regular file: a
-// FIFO there would block the open for good. Empty when there is none.
-std::string odd_side_file(const fs::path& file) {
-    for (const char* side : {"-wal", "-shm", "-journal", ".lock"}) {
-        const fs::path p = with_suffix(file, side);
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0) continue;
-        if (!S_ISREG(st.st_mode)) return p.string();
-    }
+// The side files of a store and its lock that are there but not regular files. Empty when there is none.
+std::string odd_store_file(const fs::path& file) {
+    if (std::string odd = odd_side_file(file); !odd.empty()) return odd;
+    const fs::path lock = with_suffix(file, ".lock");
+    struct stat st {};
+    if (::stat(lock.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return lock.string();
     return {};
 }
 
@@ -456,7 +443,7 @@ std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
         return values;
     };
 
-    if (std::string odd = odd_side_file(file); !odd.empty())
+    if (std::string odd = odd_store_file(file); !odd.empty())
         return unsaved(read_main_file(), odd + " is not a regular file; the store is left alone");
 
     std::error_code ec;
@@ -551,6 +538,7 @@ bool Preferences::save() {
         // Every frame that writes tries again; one line for a run of failures is enough.
         if (!failing_) Log::error("preferences: cannot save " + name + ": " + what);
         failing_ = true;
+        save_error_ = what;
         return false;
     };
 
@@ -582,6 +570,7 @@ bool Preferences::save() {
     cleared_ = false;
     if (failing_) Log::info("preferences: saving " + name + " works again");
     failing_ = false;
+    save_error_.clear();
     notify_committed();
     return true;
 }

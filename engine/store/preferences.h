@@ -51,6 +51,8 @@ public:
 
     // The last save failed (the disk is full, the file went away); the writes wait for the next one.
     bool failing() const { return failing_; }
+    // Why the last save failed ("database or disk is full"); empty when it did not.
+    const std::string& save_error() const { return save_error_; }
     // False when this session cannot save (the store could not be opened, or another copy holds it).
     bool can_save() const { return db_ != nullptr; }
     // Why it cannot: names the file and the cause. Empty when it can.
@@ -92,6 +94,7 @@ private:
     bool cleared_ = false;                            // delete_all() since the last save
     bool failing_ = false;                            // the last save failed
     std::uint32_t id_ = 0;                            // written with every commit
+    std::string save_error_;
     std::string problem_;
 };
 
