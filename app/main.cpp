@@ -78,6 +78,10 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
                 ++count;
             }
     for (auto& f : faults) std::cerr << f.to_string() << "\n";
+    if (files.interrupted()) {
+        std::cerr << "mendery: the check was stopped before its end (the game was asked to quit)\n";
+        return 1;
+    }
     if (faults.empty()) {
         std::cout << "mendery: " << count << (count == 1 ? " scene file" : " scene files") << " checked, no faults\n";
         return 0;

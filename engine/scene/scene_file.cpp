@@ -378,11 +378,16 @@ std::unique_ptr<SceneFile::Prepared> SceneFile::prepare(World& world, const std:
         }
     });
     Env env{p->tree, p->probes, world.assets(), nullptr, faults};
+    // Fields load their assets (a picture can take a while to rasterise): a quit is heeded between objects.
+    bool stopped = false;
+    std::size_t visited = 0;
     p->tree.for_each([&](SceneNode& n) {
+        if (stopped || (++visited % 16 == 0 && (stopped = interrupted()))) return;
         auto& list = p->probes[&n];
         for (std::size_t i = 0; i < n.components.size(); ++i)
             if (list[i]) load_fields(env, n, n.components[i], *list[i]);
     });
+    if (stopped) faults.push_back({p->tree.top ? p->tree.top->file : file, "", "", "reading stopped: the game is quitting"});
     return p;
 }
 

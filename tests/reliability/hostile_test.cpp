@@ -299,3 +299,20 @@ TEST(HostileArt, IsAFaultInTheCheckAndTheLoadAndNoCrashInTheWarmUp) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reliability_test;
+
+// A field name of megabytes is named by its start and its length, not repeated in full.
+TEST(HostileNames, AreShortenedInFaultLines) {
+    TempDir dir;
+    const std::string name(5u << 20, 'n');
+    dir.write("scenes/hostile.json", R"({"objects": [{"name": "O", "components": [{"type": "Image", ")" + name + R"(": 1}]}]})");
+    const Outcome check = mendery({"--assets", dir.path().string(), "--validate", "hostile.json"}, dir);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("... (5242886 bytes)"), std::string::npos) << check.output.substr(0, 3000);
+    EXPECT_LT(check.output.size(), 20000u);
+}
+
+}  // namespace
