@@ -95,7 +95,8 @@ fs::path find_image(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     for (const char* ext : {".svg", ".png"}) {
         fs::path p = dir / (name + ext);
-        if (fs::is_regular_file(p, ec)) return p;
+        // Anything there but a folder: the read refuses what is not a regular file, saying what it is.
+        if (const auto st = fs::status(p, ec); fs::exists(st) && !fs::is_directory(st)) return p;
     }
     return {};
 }
@@ -175,14 +176,21 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
     store.set_loader("clip", [paths, mixer](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = paths.sounds / (name + ".wav");
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) {
+        if (!fs::exists(file, ec)) {
             engine::Log::error("Clip \"" + name + "\": no file " + file.string());
+            return nullptr;
+        }
+        // Read once without blocking (a FIFO under a clip's name is refused), then decoded from memory.
+        std::string why;
+        const auto bytes = engine::read_regular_file(file, 64u << 20, why);
+        if (!bytes) {
+            engine::Log::error("Cannot read sound " + file.string() + ": " + why);
             return nullptr;
         }
         SDL_AudioSpec desc{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file.string().c_str(), &desc, &buf, &len)) {
+        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &desc, &buf, &len)) {
             engine::Log::error("Cannot read sound " + file.string() + ": " + sdl_error());
             return nullptr;
         }
@@ -191,7 +199,7 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
         const float length = desc.freq > 0 ? static_cast<float>(len / frame_bytes / desc.freq) : 0.0f;
         auto clip = std::make_shared<engine::AudioClip>(name, length);
         if (mixer) {
-            if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1))
                 clip->backend_data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
             else
                 engine::Log::error("Cannot decode sound " + file.string() + ": " + Mix_GetError());

@@ -316,3 +316,46 @@ TEST(HostileNames, AreShortenedInFaultLines) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reliability_test;
+
+struct SpecialArt {
+    const char* name;
+    std::function<void(const fs::path& at)> make;  // puts something that is not a plain file at `at`
+    const char* fault;
+};
+
+void PrintTo(const SpecialArt& c, std::ostream* os) { *os << c.name; }
+
+class SpecialArtFiles : public ::testing::TestWithParam<SpecialArt> {};
+
+// Refused at once with what it is, by the loader and by --validate: never waited on, never read for ever.
+TEST_P(SpecialArtFiles, AreRefusedWithoutBlocking) {
+    TempDir dir;
+    fs::create_directories(dir / "sprites");
+    const fs::path art = dir / "sprites/odd.svg";
+    GetParam().make(art);
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(platform::load_texture_file(art), nullptr);
+        EXPECT_TRUE(log.contains("Cannot read image " + art.string() + ": " + GetParam().fault)) << GetParam().fault;
+    }
+    dir.write("scenes/uses.json", R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "odd"}]}]})");
+    const Outcome check = mendery({"--assets", dir.path().string(), "--validate", "uses.json"}, dir, std::chrono::seconds(20));
+    EXPECT_EQ(check.status, 1) << check.output;
+    EXPECT_NE(check.output.find(GetParam().fault), std::string::npos) << check.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpecialArtFiles,
+    ::testing::Values(SpecialArt{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+                                 "is a FIFO, not a regular file"},
+                      SpecialArt{"LinkToAnEndlessDevice", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+                                 "is a character device, not a regular file"},
+                      SpecialArt{"LinkToAKernelFile", [](const fs::path& at) { fs::create_symlink("/proc/self/status", at); },
+                                 "is a kernel file (under /proc or /sys), not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
