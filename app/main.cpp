@@ -10,6 +10,7 @@
 
 #include "app/flags.h"
 #include "engine/core/engine_types.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/build_list.h"
@@ -55,22 +56,28 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
             if (std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
     }
     std::set<std::string> reached;
+    const engine::SceneTreeReader names(paths.scenes());
     auto check = [&](const std::string& file) {
-        engine::SceneFaults found = files.validate(rt.world(), file);
+        // Files this one read are checked in its context, not again alone (and not read twice).
+        std::vector<fs::path> read;
+        engine::SceneFaults found = files.validate(rt.world(), file, &read);
         faults.insert(faults.end(), found.begin(), found.end());
-        // Files this one read are checked in its context, not again alone.
-        engine::SceneFaults ignored;
-        engine::SceneTree tree = engine::SceneTreeReader(paths.scenes()).read(file, ignored);
-        for (auto& p : tree.files) reached.insert(engine::SceneTreeReader(paths.scenes()).display_name(p));
+        for (auto& p : read) reached.insert(names.display_name(p));
         reached.insert(file);
     };
-    for (auto& f : todo) check(f);
+    // A SIGTERM ends the check between files too (the reader itself stops within a file).
+    for (auto& f : todo)
+        if (!files.interrupted()) check(f);
     if (flags.validate_files.empty())
         for (auto& f : files.all_files())
-            if (!reached.count(f)) check(f);
+            if (!reached.count(f) && !files.interrupted()) check(f);
     // Every file read counts, the included ones with the scenes that include them.
     const std::size_t count = reached.size();
     for (auto& f : faults) std::cerr << f.to_string() << "\n";
+    if (files.interrupted()) {
+        std::cerr << "mendery: the check was stopped before its end (the game was asked to quit)\n";
+        return 1;
+    }
     if (faults.empty()) {
         std::cout << "mendery: " << count << (count == 1 ? " scene file" : " scene files") << " checked, no faults\n";
         return 0;
@@ -87,6 +94,8 @@ std::string usable_paths(const app::Flags& flags) {
         fs::create_directories(dir, ec);
         if (!fs::is_directory(dir, ec))
             return "--data-dir " + flags.data_dir + " is not a folder that can be used" + (ec ? " (" + ec.message() + ")" : "");
+        if (engine::on_kernel_file_system(dir))
+            return "--data-dir " + flags.data_dir + " is a kernel file system (like /proc or /sys), not a folder that can hold files";
     }
     if (!flags.script.empty() && !fs::is_regular_file(flags.script, ec))
         return "--script " + flags.script + (fs::is_directory(flags.script, ec) ? " is a folder" : " is not a file that can be read");
@@ -171,6 +180,15 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     if (!flags.screenshot.empty() && !rt.screenshot(flags.screenshot) && code == 0) code = 1;
     if (!flags.dump.empty() && !rt.write_dump(flags.dump) && code == 0) code = 1;
     if (!rt.stop_recording() && code == 0) code = 1;
+    // Progress that could not be saved is a failed run, whatever else went well: the game kept trying
+    // and told the player; the caller is told too.
+    engine::Preferences& prefs = world.prefs();
+    if (!prefs.save()) {
+        const std::string why = !prefs.can_save() ? prefs.problem() : prefs.save_error();
+        std::cerr << "mendery: progress of this session was not saved to " << prefs.path().string() << " ("
+                  << (why.empty() ? std::string("unknown error") : why) << ")\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -58,6 +58,16 @@ struct RecordArraySlot {
     std::function<void(std::size_t, Reflector&)> visit;
 };
 
+// The values an integer field takes from a scene file; beyond them the file is at fault. Fields that say
+// nothing take kSceneInts.
+struct IntRange {
+    int min;
+    int max;
+};
+inline constexpr IntRange kSceneInts{-1'000'000, 1'000'000};
+// Sorting orders, as the renderers keep them.
+inline constexpr IntRange kSortingOrders{-32768, 32767};
+
 // Named enumeration stored as int.
 struct EnumNames {
     std::vector<std::string_view> names;  // index = value
@@ -70,6 +80,8 @@ public:
 
     virtual void field(std::string_view, bool&) {}
     virtual void field(std::string_view, int&) {}
+    // An integer with its bounds; visitors that do not check them see a plain integer.
+    virtual void field(std::string_view name, int& v, IntRange) { field(name, v); }
     virtual void field(std::string_view, float&) {}
     virtual void field(std::string_view, std::string&) {}
     virtual void field(std::string_view, Vec2&) {}

@@ -19,7 +19,7 @@ void MeshRenderer::reflect(Reflector& r) {
                       [this]() { return std::static_pointer_cast<void>(material_.main_texture()); },
                   });
     r.field("sortingLayerName", sorting_layer_);
-    r.field("sortingOrder", sorting_order_);
+    r.field("sortingOrder", sorting_order_, kSortingOrders);
 }
 
 }  // namespace engine

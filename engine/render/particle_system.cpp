@@ -36,7 +36,8 @@ void ParticleSystem::emit(int n) {
     const GameObject& o = object();
     const Vec3 origin = o.position();
     const float turn = o.rotation();
-    const int room = std::max(0, max_particles - static_cast<int>(particles_.size()));
+    // Code may set any count; what one system holds stays bounded whatever it asks for.
+    const int room = std::max(0, std::min(max_particles, kMaxParticles) - static_cast<int>(particles_.size()));
     n = std::min(n, room);
     for (int i = 0; i < n; ++i) {
         Particle p;
@@ -123,9 +124,9 @@ void ParticleSystem::reflect(Reflector& r) {
     r.field("duration", duration);
     r.field("looping", looping);
     r.field("playOnAwake", play_on_awake);
-    r.field("burstCount", burst_count);
+    r.field("burstCount", burst_count, {0, kMaxParticles});
     r.field("rateOverTime", rate_over_time);
-    r.field("maxParticles", max_particles);
+    r.field("maxParticles", max_particles, {0, kMaxParticles});
     r.field("startLifetimeMin", start_lifetime_min);
     r.field("startLifetimeMax", start_lifetime_max);
     r.field("startSpeedMin", start_speed_min);
@@ -145,7 +146,7 @@ void ParticleSystem::reflect(Reflector& r) {
     r.field("palette", palette);
     r.field("sprite", sprite);
     r.field("sortingLayerName", sorting_layer);
-    r.field("sortingOrder", sorting_order);
+    r.field("sortingOrder", sorting_order, kSortingOrders);
     r.op("Play", [this] { play(); });
     r.op("Stop", [this] { stop(); });
     r.op("Clear", [this] { clear(); });

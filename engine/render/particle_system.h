@@ -34,6 +34,10 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    // Most particles one system holds (far more than a screen shows), and the bound of burstCount and
+    // maxParticles in scene files.
+    static constexpr int kMaxParticles = 10000;
+
     // ---- settings (scene fields) ----
     float duration = 1.0f;
     bool looping = false;

@@ -278,17 +278,35 @@ private:
         fan.count = static_cast<std::uint32_t>(out_.fan_positions.size()) - fan.first;
     }
 
+    // The start of a label that a screen could hold at this size: lines and characters past it would be
+    // off the screen, and the picture of a label grows with them. No glyph of the game's fonts is narrower
+    // than a fifth of its size.
+    std::string_view within_screen(std::string_view s, int pixels) const {
+        const std::size_t lines = static_cast<std::size_t>(height_ / static_cast<float>(pixels)) + 2;
+        const std::size_t per_line = static_cast<std::size_t>(width_ * 5 / static_cast<float>(pixels)) + 2;
+        const std::size_t chars = lines * per_line;
+        std::size_t newlines = 0, count = 0, i = 0;
+        for (; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if ((c & 0xC0) == 0x80) continue;  // inside a character
+            if (++count > chars || (c == '\n' && ++newlines >= lines)) break;
+        }
+        return s.substr(0, i);
+    }
+
     void text(const Text& txt, const UiNode& node) {
         if (txt.text().empty() || txt.color().a <= 0) return;
         const Affine2& m = node.to_screen;
         const float scale_y = std::sqrt(m.c * m.c + m.d * m.d);
-        const int pixels = static_cast<int>(std::lround(static_cast<float>(txt.font_size()) * scale_y));
-        if (pixels <= 0) return;
+        // A glyph taller than the screen shows no more than one as tall, and costs its square in memory.
+        const float wanted = std::min(static_cast<float>(txt.font_size()) * scale_y, std::max(1.0f, height_));
+        const int pixels = static_cast<int>(std::lround(wanted));
+        if (!(pixels > 0)) return;
         const auto c = node.screen_corners();
         const auto [x0, x1] = std::minmax({c[0].x, c[1].x, c[2].x, c[3].x});
         const auto [y0, y1] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
         TextItem& t = next<TextItem>();
-        t.text.assign(txt.text());
+        t.text.assign(within_screen(txt.text(), pixels));
         t.font.assign(txt.font());
         t.pixel_size = pixels;
         t.color = txt.color();

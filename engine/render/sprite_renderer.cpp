@@ -22,7 +22,7 @@ void SpriteRenderer::reflect(Reflector& r) {
     r.field("flipX", flip_x_);
     r.field("flipY", flip_y_);
     r.field("sortingLayerName", sorting_layer_);
-    r.field("sortingOrder", sorting_order_);
+    r.field("sortingOrder", sorting_order_, kSortingOrders);
 }
 
 }  // namespace engine

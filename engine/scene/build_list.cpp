@@ -1,5 +1,7 @@
 #include "engine/scene/build_list.h"
 
+#include "engine/core/file_read.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,16 +20,15 @@ using nlohmann::json;
 BuildList BuildList::read(const fs::path& file, SceneFaults& faults) {
     BuildList list;
     const std::string shown = file.generic_string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        faults.push_back({shown, "", "", "cannot read the build list"});
+    std::string why;
+    const auto text = read_regular_file(file, 1u << 20, why);
+    if (!text) {
+        faults.push_back({shown, "", "", "cannot read the build list: " + why});
         return list;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     json j;
     try {
-        j = json::parse(ss.str());
+        j = json::parse(*text);
     } catch (const json::exception& e) {
         faults.push_back({shown, "", "", std::string("not valid JSON: ") + e.what()});
         return list;

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_file.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,11 +17,23 @@ namespace engine {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+namespace {
+
+// A name of megabytes would make a fault line of megabytes: its start and its length say enough.
+std::string shortened(const std::string& s, std::size_t most) {
+    if (s.size() <= most) return s;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return s.substr(0, cut) + "... (" + std::to_string(s.size()) + " bytes)";
+}
+
+}  // namespace
+
 std::string SceneFault::to_string() const {
-    std::string s = file;
-    if (!object.empty()) s += ": object \"" + object + "\"";
-    if (!field.empty()) s += ": field \"" + field + "\"";
-    return s + ": " + message;
+    std::string s = shortened(file, 512);
+    if (!object.empty()) s += ": object \"" + shortened(object, 200) + "\"";
+    if (!field.empty()) s += ": field \"" + shortened(field, 200) + "\"";
+    return s + ": " + shortened(message, 2000);
 }
 
 struct SceneFile::Prepared {
@@ -65,7 +78,8 @@ public:
     }
 
     void field(std::string_view n, bool& v) override { plain(n, v); }
-    void field(std::string_view n, int& v) override { plain(n, v); }
+    void field(std::string_view n, int& v) override { integer(n, v, kSceneInts); }
+    void field(std::string_view n, int& v, IntRange range) override { integer(n, v, range); }
     void field(std::string_view n, float& v) override { plain(n, v); }
     void field(std::string_view n, std::string& v) override { plain(n, v); }
     void field(std::string_view n, Vec2& v) override { plain(n, v); }
@@ -209,6 +223,16 @@ private:
         else member = v;
     }
 
+    void integer(std::string_view n, int& member, IntRange range) {
+        const SceneFieldDef* f = take(n);
+        if (!f) return;
+        int v = member;
+        std::string err = scene_values::parse(f->value, v);
+        if (err.empty()) err = scene_values::check_range(v, range.min, range.max);
+        if (!err.empty()) fault(*f, n, err);
+        else member = v;
+    }
+
     template <class T>
     void list(std::string_view n, std::vector<T>& member) {
         const SceneFieldDef* f = take(n);
@@ -220,11 +244,19 @@ private:
         std::vector<T> out(f->value.size());
         bool ok = true;
         for (std::size_t i = 0; i < out.size(); ++i)
-            if (auto err = scene_values::parse(f->value[i], out[i]); !err.empty()) {
+            if (auto err = parse_element(f->value[i], out[i]); !err.empty()) {
                 fault(*f, std::string(n) + "[" + std::to_string(i) + "]", err);
                 ok = false;
             }
         if (ok) member = std::move(out);
+    }
+
+    template <class T>
+    static std::string parse_element(const json& v, T& out) {
+        std::string err = scene_values::parse(v, out);
+        if constexpr (std::is_same_v<T, int>)
+            if (err.empty()) err = scene_values::check_range(out, kSceneInts.min, kSceneInts.max);
+        return err;
     }
 
     const SceneFieldDef* take(std::string_view n) {
@@ -346,11 +378,16 @@ std::unique_ptr<SceneFile::Prepared> SceneFile::prepare(World& world, const std:
         }
     });
     Env env{p->tree, p->probes, world.assets(), nullptr, faults};
+    // Fields load their assets (a picture can take a while to rasterise): a quit is heeded between objects.
+    bool stopped = false;
+    std::size_t visited = 0;
     p->tree.for_each([&](SceneNode& n) {
+        if (stopped || (++visited % 16 == 0 && (stopped = interrupted()))) return;
         auto& list = p->probes[&n];
         for (std::size_t i = 0; i < n.components.size(); ++i)
             if (list[i]) load_fields(env, n, n.components[i], *list[i]);
     });
+    if (stopped) faults.push_back({p->tree.top ? p->tree.top->file : file, "", "", "reading stopped: the game is quitting"});
     return p;
 }
 
@@ -386,9 +423,10 @@ void SceneFile::build_prepared(World& world, Prepared& p) const {
     log_faults(late);
 }
 
-SceneFaults SceneFile::validate(World& world, const std::string& file) const {
+SceneFaults SceneFile::validate(World& world, const std::string& file, std::vector<fs::path>* read) const {
     SceneFaults faults;
-    prepare(world, file, faults);
+    auto p = prepare(world, file, faults);
+    if (read) *read = std::move(p->tree.files);
     return faults;
 }
 

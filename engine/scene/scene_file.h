@@ -23,8 +23,14 @@
 // Values: booleans, numbers, strings, vectors as arrays, colours as [r, g, b(, a)] or "#rrggbb(aa)", enums by
 // name, assets by name ("ui/button_play"), tables as arrays of objects, object references as paths, component
 // references as paths (the field's type picks the component; "path#Type" picks one by name), null for an
-// empty slot. A path is looked up among the objects of the file it is written in, then in the file that
+// empty slot. Bounds: strings hold at most 4096 bytes; numbers lie within 1e6 either way, scales within 1000;
+// integers within 1 000 000 either way unless the field is tighter: an object's layer 0..31, sortingOrder
+// -32768..32767, Text.fontSize 1..1080, ParticleSystem.burstCount and maxParticles 0..10000,
+// Image.fillOrigin 0..3, QuorinMasking's brush sizes 0..999, its texture sizes and grid 0..4096, its
+// threshold 0..255. A value past its bound is a fault naming the file, the object and the field. A path is looked up among the objects of the file it is written in, then in the file that
 // included it, out to the scene; "/A/B" starts at the scene's roots.
+// Included and prefab files lie inside the scenes folder: a name is relative to it (or, failing that, to the
+// folder of the file that names it), never absolute, and never leads out of it ("..", a link).
 // A prefab file holds one object; the entry that places it may rename it, move it, add children and
 // override component fields (the n-th entry of a type overrides the prefab's n-th component of that type).
 #include <filesystem>
@@ -45,7 +51,8 @@ public:
     explicit SceneFile(std::filesystem::path scenes_dir);
 
     // Reads and checks a scene without building it. Assets are looked up through the world's asset store.
-    SceneFaults validate(World& world, const std::string& file) const;
+    // `read`, when given, receives every file the check read (the top file first).
+    SceneFaults validate(World& world, const std::string& file, std::vector<std::filesystem::path>* read = nullptr) const;
     // Checks, then builds the scene's objects in the world's active scene, every field set before any
     // awake. Nothing is built when there is a fault.
     SceneFaults build(World& world, const std::string& file) const;
@@ -55,6 +62,7 @@ public:
 
     // Asked now and then while a scene is read; a yes stops the read with a fault (the game is quitting).
     void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+    bool interrupted() const { return interrupted_ && interrupted_(); }
 
     // Every scene file below the scenes folder (relative names, sorted), the build list itself excepted.
     std::vector<std::string> all_files() const;

@@ -1,9 +1,9 @@
 #include "engine/scene/scene_tree.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include "engine/core/file_read.h"
 
 #include "engine/scene/scene_values.h"
 
@@ -66,12 +66,17 @@ SceneNode* SceneTree::resolve(const SceneContext& from, std::string_view path) c
 SceneTreeReader::SceneTreeReader(fs::path scenes_dir) : scenes_dir_(std::move(scenes_dir)) {}
 
 fs::path SceneTreeReader::locate(const std::string& file, const fs::path& beside) const {
-    std::error_code ec;
+    // Anything there but a folder: a FIFO or a device is found, then refused by the read, which says why.
+    auto there = [](const fs::path& p) {
+        std::error_code ec;
+        const auto st = fs::status(p, ec);
+        return fs::exists(st) && !fs::is_directory(st);
+    };
     const fs::path p(file);
-    if (p.is_absolute()) return fs::is_regular_file(p, ec) ? p : fs::path();
-    if (fs::is_regular_file(scenes_dir_ / p, ec)) return scenes_dir_ / p;
-    if (!beside.empty() && fs::is_regular_file(beside / p, ec)) return beside / p;
-    if (beside.empty() && fs::is_regular_file(p, ec)) return p;
+    if (p.is_absolute()) return there(p) ? p : fs::path();
+    if (there(scenes_dir_ / p)) return scenes_dir_ / p;
+    if (!beside.empty() && there(beside / p)) return beside / p;
+    if (beside.empty() && there(p)) return p;
     return {};
 }
 
@@ -124,6 +129,7 @@ struct Reading {
     std::vector<fs::path> open_files;  // include chain, for cycles
     std::size_t objects = 0;
     int file_reads = 0;
+    std::uintmax_t bytes_read = 0;
     bool stopped = false;  // a limit was reached or the read was interrupted: nothing more is read
 
     void stop(const SceneContext& ctx, const std::string& object, const std::string& field, std::string message) {
@@ -146,6 +152,16 @@ struct Reading {
     // The JSON of a file named by an include or prefab entry; faults reported at the entry.
     std::optional<json> open(const std::string& name, const SceneContext& at, const std::string& object,
                              const std::string& key, fs::path& found) {
+        if (reader.interrupted()) {
+            stop(at, object, key, "reading stopped: the game is quitting");
+            return std::nullopt;
+        }
+        // Scenes come from the game's own folder: an include naming any other file (a device, a log, a
+        // secret) is a fault, not a read.
+        if (fs::path(name).is_absolute()) {
+            fault(at, object, key, key + " \"" + name + "\" is an absolute path; name a file inside " + reader.scenes_dir().generic_string());
+            return std::nullopt;
+        }
         const fs::path beside = reader.locate(at.file).parent_path();
         found = reader.locate(name, at.file.empty() ? fs::path() : beside);
         if (found.empty()) {
@@ -154,6 +170,12 @@ struct Reading {
         }
         std::error_code ec;
         const fs::path canon = fs::weakly_canonical(found, ec);
+        const fs::path root = fs::weakly_canonical(reader.scenes_dir(), ec);
+        if (const fs::path rel = canon.lexically_relative(root); rel.empty() || *rel.begin() == "..") {
+            fault(at, object, key, key + " \"" + name + "\" leads outside " + reader.scenes_dir().generic_string() + " (to " +
+                                       canon.generic_string() + ")");
+            return std::nullopt;
+        }
         if (std::find(open_files.begin(), open_files.end(), canon) != open_files.end()) {
             fault(at, object, key, key + " \"" + name + "\" includes itself");
             return std::nullopt;
@@ -169,23 +191,35 @@ struct Reading {
 
     std::optional<json> parse_file(const fs::path& p) {
         const std::string shown = reader.display_name(p);
-        std::ifstream in(p, std::ios::binary);
+        std::string why;
+        // Opened without blocking: a FIFO or a device under a scene's name is refused, not waited on.
+        engine::ReadOnlyFile in = engine::ReadOnlyFile::open(p, why);
         if (!in) {
-            faults.push_back({shown, "", "", "cannot read the file"});
+            faults.push_back({shown, "", "", "cannot read the file: " + why});
             return std::nullopt;
         }
-        std::error_code ec;
-        if (const auto size = fs::file_size(p, ec); !ec && size > SceneTreeReader::kMaxFileBytes) {
-            faults.push_back({shown, "", "", "the file holds " + std::to_string(size) + " bytes; a scene file holds at most " +
+        if (in.size() > SceneTreeReader::kMaxFileBytes) {
+            faults.push_back({shown, "", "", "the file holds " + std::to_string(in.size()) + " bytes; a scene file holds at most " +
                                                  std::to_string(SceneTreeReader::kMaxFileBytes)});
             return std::nullopt;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
+        // Each file is parsed into the tree on its own: a small file placed a thousand times costs as
+        // much as a thousand files.
+        if (bytes_read + in.size() > SceneTreeReader::kMaxSceneBytes) {
+            faults.push_back({shown, "", "", "the scene reads more than " + std::to_string(SceneTreeReader::kMaxSceneBytes) +
+                                                 " bytes of files (includes and prefabs expanded, repeats counted); this one is not read"});
+            stopped = true;
+            return std::nullopt;
+        }
+        std::string text;
+        if (!in.read_all(text, SceneTreeReader::kMaxFileBytes, why)) {
+            faults.push_back({shown, "", "", "cannot read the file: " + why});
+            return std::nullopt;
+        }
+        bytes_read += text.size();
         try {
             // The parser copes with any depth; what comes after walks the values recursively. (The parser's
             // own callback could count the depth, but it makes long arrays quadratic.)
-            const std::string text = ss.str();
             if (nested_deeper_than(text, SceneTreeReader::kMaxJsonDepth)) throw TooDeep{};
             json j = json::parse(text);
             if (!j.is_object()) {
@@ -355,7 +389,11 @@ struct Reading {
             if (k == "tag") {
                 if (auto err = scene_values::parse(v, node.tag); !err.empty()) bad(k, err);
             } else if (k == "layer") {
-                if (auto err = scene_values::parse(v, node.layer); !err.empty()) bad(k, err);
+                int layer = node.layer;
+                std::string err = scene_values::parse(v, layer);
+                if (err.empty()) err = scene_values::check_range(layer, 0, 31);
+                if (!err.empty()) bad(k, err);
+                else node.layer = layer;
             } else if (k == "active") {
                 if (auto err = scene_values::parse(v, node.active); !err.empty()) bad(k, err);
             } else if (k == "position") {

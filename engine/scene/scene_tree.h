@@ -94,6 +94,7 @@ public:
     static constexpr std::size_t kMaxObjects = 20000;  // objects in the whole scene
     static constexpr int kMaxFileReads = 1000;         // includes and prefabs placed, repeats counted
     static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+    static constexpr std::uintmax_t kMaxSceneBytes = 32u << 20;  // all files read for one scene, repeats counted
 
     explicit SceneTreeReader(std::filesystem::path scenes_dir);
     // Asked now and then during a read; when it says yes the read stops with a fault (the game is quitting).

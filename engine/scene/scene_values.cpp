@@ -26,6 +26,11 @@ std::string check_length(const std::string& s) {
     return "a string of " + std::to_string(s.size()) + " bytes; at most " + std::to_string(kMaxStringLength) + " are allowed";
 }
 
+std::string check_range(int v, int min, int max) {
+    if (v >= min && v <= max) return {};
+    return "the integer " + std::to_string(v) + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+}
+
 std::string check_scale(const Vec3& scale) {
     for (float c : {scale.x, scale.y, scale.z})
         if (!(std::abs(c) <= kMaxScale))

@@ -16,6 +16,8 @@ inline constexpr std::size_t kMaxStringLength = 4096;
 inline constexpr double kMaxMagnitude = 1e6;
 inline constexpr float kMaxScale = 1000;
 
+// Empty, or why the integer lies outside min..max.
+std::string check_range(int v, int min, int max);
 // Empty, or why the string is too long.
 std::string check_length(const std::string& s);
 // Empty, or why the scale is out of bounds.

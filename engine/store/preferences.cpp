@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -16,8 +17,10 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/store/commit_hook.h"
 #include "engine/store/sqlite_file.h"
@@ -125,6 +128,36 @@ std::optional<OpenError> check_or_create_schema(sqlite3* db) {
     return std::nullopt;
 }
 
+// Keys reach the dump as JSON strings, which must be UTF-8.
+bool valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if ((c >> 5) == 6) n = 1, cp = c & 0x1Fu;
+        else if ((c >> 4) == 14) n = 2, cp = c & 0x0Fu;
+        else if ((c >> 3) == 30) n = 3, cp = c & 0x07u;
+        else return false;
+        if (i + n >= s.size()) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
 std::optional<OpenError> load_values(sqlite3* db, const fs::path& path, Values& out) {
     Stmt st;
     if (auto err = prepare(db, "SELECT key, value FROM preferences", st)) return err;
@@ -140,6 +173,12 @@ std::optional<OpenError> load_values(sqlite3* db, const fs::path& path, Values& 
                        "\" does not hold a 32-bit integer; ignoring it");
             continue;
         }
+        if (!valid_utf8(key)) {
+            // Left in the file as it is; the game never reads it, and a dump of it stays valid.
+            Log::error("preferences: " + describe(path) + ": a key that is not UTF-8 (" + std::to_string(key.size()) +
+                       " bytes); ignoring it");
+            continue;
+        }
         out[key] = static_cast<int>(v);
     }
     if (rc != SQLITE_DONE) return sqlite_error(db, rc);
@@ -148,7 +187,10 @@ std::optional<OpenError> load_values(sqlite3* db, const fs::path& path, Values& 
 
 // Opens and validates the file. On error the handle is already closed. A read-only open changes nothing
 // on disk: no journal mode, no table made (a missing table reads as an empty store).
-std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Values& values, bool read_only = false) {
+// `main_file_only`: the file's own bytes, its write-ahead log and lock files ignored (SQLite's immutable
+// open), for a log that is not the file's or a folder where no lock file can be made.
+std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Values& values, bool read_only = false,
+                                                       bool main_file_only = false) {
     const bool in_memory = path.empty();
     std::error_code ec;
     if (!in_memory && fs::exists(path, ec) && !fs::is_regular_file(path, ec))
@@ -156,8 +198,13 @@ std::pair<sqlite3*, std::optional<OpenError>> try_open(const fs::path& path, Val
     if (!in_memory && is_foreign_file(path)) return {nullptr, OpenError{true, "file is not a database"}};
 
     sqlite3* db = nullptr;
-    const std::string name = in_memory ? std::string(":memory:") : path.string();
-    const int mode = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = in_memory ? std::string(":memory:") : path.string();
+    int mode = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (main_file_only && !in_memory) {
+        name = immutable_uri(path);
+        mode = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        read_only = true;
+    }
     int rc = sqlite3_open_v2(name.c_str(), &db, mode, nullptr);
     auto fail = [&](OpenError e) {
         sqlite3_close_v2(db);
@@ -235,8 +282,14 @@ std::optional<fs::path> set_aside(const fs::path& path, std::string& problem) {
 int take_lock(const fs::path& file, bool& held_elsewhere) {
     held_elsewhere = false;
     const std::string name = file.string() + ".lock";
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        held_elsewhere = true;  // something else sits at its name: do not write beside it
+        return -1;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) return fd;  // locks unsupported here: go on without one
@@ -248,6 +301,78 @@ int take_lock(const fs::path& file, bool& held_elsewhere) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return fd;
+}
+
+// The side files of a store and its lock that are there but not regular files. Empty when there is none.
+std::string odd_store_file(const fs::path& file) {
+    if (std::string odd = odd_side_file(file); !odd.empty()) return odd;
+    const fs::path lock = with_suffix(file, ".lock");
+    struct stat st {};
+    if (::stat(lock.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return lock.string();
+    return {};
+}
+
+// The store's id as its own file holds it (the header's user version), a write-ahead log aside; 0 when
+// the file has none yet.
+std::uint32_t id_in_file(const fs::path& file) {
+    std::string why, head;
+    const ReadOnlyFile in = ReadOnlyFile::open(file, why);
+    if (!in || !in.read_all(head, 64, why) || head.size() < 64) return 0;
+    auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])); };
+    return (byte(60) << 24) | (byte(61) << 16) | (byte(62) << 8) | byte(63);
+}
+
+// The id the store reads as with its write-ahead log applied, without changing a byte of either (no
+// checkpoint when it closes). nullopt when the two together cannot be read.
+std::optional<std::uint32_t> id_through_log(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(nullptr, sqlite3_close_v2);
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return std::nullopt;
+    }
+    db.reset(raw);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    Stmt st;
+    if (prepare(raw, "PRAGMA user_version", st) || sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+    return static_cast<std::uint32_t>(sqlite3_column_int64(st.get(), 0));
+}
+
+// A write-ahead log beside the file that another store wrote (copied in, left by a restore): applying it
+// would put that store's values in place of the player's. Every commit writes the store's id into the
+// log, so a log that reads as another id is not this file's.
+bool foreign_log(const fs::path& file, std::string& why) {
+    std::error_code ec;
+    const fs::path wal = with_suffix(file, "-wal");
+    if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0 || ec) return false;
+    const std::uint32_t own = id_in_file(file);
+    if (own == 0) return false;  // a store from before ids, or not yet checkpointed: nothing to compare
+    const auto through = id_through_log(file);
+    if (!through) {
+        why = "the file and its write-ahead log " + wal.string() + " cannot be read together";
+        return true;
+    }
+    if (*through == own) return false;
+    why = "the write-ahead log " + wal.string() + " belongs to another store (id " + std::to_string(*through) + ", the file's is " +
+          std::to_string(own) + ")";
+    return true;
+}
+
+// Whether the folder or the file refuses writes (a read-only file system, a write-protected file).
+std::string read_only_reason(const fs::path& file) {
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    if (::access(dir.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+std::uint32_t new_store_id() {
+    std::random_device rd;
+    std::uint32_t id = 0;
+    while (id == 0 || id > 0x7fffffffu) id = rd() & 0x7fffffffu;
+    return id;
 }
 
 }  // namespace
@@ -302,21 +427,37 @@ std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
     };
     // Whatever the file holds, read without touching it, so a session that cannot save still shows the
     // player their progress.
-    auto read_as_is = [&] {
+    auto read_main_file = [&] {
         Values values;
-        auto [db, err] = try_open(file, values, true);
+        auto [db, err] = try_open(file, values, true, true);
         sqlite3_close_v2(db);
         if (err) values.clear();
         return values;
     };
+    auto read_as_is = [&] {
+        Values values;
+        auto [db, err] = try_open(file, values, true);
+        sqlite3_close_v2(db);
+        // A cleanly closed store on a read-only disk has no log to read, and no room to make its index.
+        if (err) return read_main_file();
+        return values;
+    };
+
+    if (std::string odd = odd_store_file(file); !odd.empty())
+        return unsaved(read_main_file(), odd + " is not a regular file; the store is left alone");
 
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) return unsaved(read_as_is(), "cannot create the folder of " + name + ": " + ec.message());
+    if (std::string why = read_only_reason(file); !why.empty())
+        return unsaved(read_as_is(), name + " cannot be written (" + why + "); its values are read as they are");
 
     bool held_elsewhere = false;
     Lock lock(take_lock(file, held_elsewhere));
     if (held_elsewhere) return unsaved(read_as_is(), name + " is in use by another running copy of the game");
+
+    if (std::string why; foreign_log(file, why))
+        return unsaved(read_main_file(), why + "; it was not applied, and the store is read without it");
 
     Values values;
     auto [db, err] = try_open(file, values);
@@ -336,7 +477,18 @@ std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
     }
     auto p = std::unique_ptr<Preferences>(new Preferences(file, Db(db), std::move(values)));
     p->lock_ = std::move(lock);
+    p->id_ = p->own_id();
     return p;
+}
+
+std::uint32_t Preferences::own_id() {
+    sqlite3* db = db_.get();
+    Stmt st;
+    if (prepare(db, "PRAGMA user_version", st) || sqlite3_step(st.get()) != SQLITE_ROW) return 0;
+    const auto id = static_cast<std::uint32_t>(sqlite3_column_int64(st.get(), 0));
+    if (id != 0) return id;
+    // Written with the first save, which then carries it in every commit.
+    return new_store_id();
 }
 
 int Preferences::get_int(std::string_view key, int def) const {
@@ -347,6 +499,10 @@ int Preferences::get_int(std::string_view key, int def) const {
 bool Preferences::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void Preferences::set_int(std::string_view key, int v) {
+    if (!valid_utf8(key)) {
+        Log::error("preferences: a key that is not UTF-8 (" + std::to_string(key.size()) + " bytes) was not set");
+        return;
+    }
     auto it = values_.find(key);
     if (it == values_.end()) it = values_.emplace(std::string(key), v).first;
     else it->second = v;
@@ -354,6 +510,7 @@ void Preferences::set_int(std::string_view key, int v) {
 }
 
 void Preferences::delete_key(std::string_view key) {
+    if (!valid_utf8(key)) return;  // never set
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
     dirty_.emplace(key);
 }
@@ -381,12 +538,15 @@ bool Preferences::save() {
         // Every frame that writes tries again; one line for a run of failures is enough.
         if (!failing_) Log::error("preferences: cannot save " + name + ": " + what);
         failing_ = true;
+        save_error_ = what;
         return false;
     };
 
     int rc = exec(db, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return fail(rc);
     if (cleared_ && (rc = exec(db, "DELETE FROM preferences")) != SQLITE_OK) return fail(rc);
+    // The id in every commit tells a write-ahead log of this store from one of another.
+    if (id_ != 0 && (rc = exec(db, ("PRAGMA user_version = " + std::to_string(id_)).c_str())) != SQLITE_OK) return fail(rc);
 
     Stmt upsert, remove;
     if (prepare(db,
@@ -410,6 +570,7 @@ bool Preferences::save() {
     cleared_ = false;
     if (failing_) Log::info("preferences: saving " + name + " works again");
     failing_ = false;
+    save_error_.clear();
     notify_committed();
     return true;
 }

@@ -9,6 +9,7 @@
 // holding it) is left untouched: its values are read if they can be, and nothing is saved.
 #include <filesystem>
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,6 +51,8 @@ public:
 
     // The last save failed (the disk is full, the file went away); the writes wait for the next one.
     bool failing() const { return failing_; }
+    // Why the last save failed ("database or disk is full"); empty when it did not.
+    const std::string& save_error() const { return save_error_; }
     // False when this session cannot save (the store could not be opened, or another copy holds it).
     bool can_save() const { return db_ != nullptr; }
     // Why it cannot: names the file and the cause. Empty when it can.
@@ -80,6 +83,8 @@ private:
     using Db = std::unique_ptr<sqlite3, DbClose>;
 
     Preferences(std::filesystem::path path, Db db, std::map<std::string, int, std::less<>> values);
+    // The store's id (the file header's user version), a new one when it has none yet.
+    std::uint32_t own_id();
 
     Lock lock_;  // let go of only once the file is closed
     std::filesystem::path path_;
@@ -88,6 +93,8 @@ private:
     std::set<std::string, std::less<>> dirty_;        // keys written or deleted since the last save
     bool cleared_ = false;                            // delete_all() since the last save
     bool failing_ = false;                            // the last save failed
+    std::uint32_t id_ = 0;                            // written with every commit
+    std::string save_error_;
     std::string problem_;
 };
 

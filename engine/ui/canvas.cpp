@@ -19,7 +19,7 @@ UiNode Canvas::layout(const Screen& screen) const {
 }
 
 void Canvas::reflect(Reflector& r) {
-    r.field("sortingOrder", sorting_order_);
+    r.field("sortingOrder", sorting_order_, kSortingOrders);
     r.field("overrideSorting", override_sorting_);
 }
 

@@ -21,7 +21,7 @@ void Image::reflect(Reflector& r) {
     r.field("raycastTarget", raycast_target_);
     r.field("type", type_, kTypes);
     r.field("fillMethod", fill_method_, kMethods);
-    r.field("fillOrigin", fill_origin_);
+    r.field("fillOrigin", fill_origin_, {0, 3});
     r.field("fillClockwise", fill_clockwise_);
     r.field("fillAmount", fill_amount_);
     fill_amount_ = std::clamp(fill_amount_, 0.0f, 1.0f);

@@ -7,7 +7,7 @@ void Text::reflect(Reflector& r) {
                                         "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"}};
     r.field("text", text_);
     r.field("font", font_);
-    r.field("fontSize", font_size_);
+    r.field("fontSize", font_size_, {1, kMaxFontSize});
     r.field("color", color_);
     r.field("alignment", alignment_, kAlignments);
     r.field("bold", bold_);

@@ -16,6 +16,8 @@ enum class TextAlignment : int {
 class Text : public Component {
 public:
     static constexpr const char* kDefaultFont = "DejaVuSans";
+    // In canvas units: a label this size fills the design's height.
+    static constexpr int kMaxFontSize = 1080;
 
     const std::string& text() const { return text_; }
     void set_text(std::string t) { text_ = std::move(t); }

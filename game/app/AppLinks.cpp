@@ -1,5 +1,7 @@
 #include "game/app/AppLinks.h"
 
+#include "engine/core/file_read.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -40,14 +42,13 @@ std::optional<AppLinks> AppLinks::parse(std::string_view text, const std::string
 }
 
 std::optional<AppLinks> AppLinks::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::error(file.string() + ": cannot read the links settings");
+    std::string why;
+    const auto text = engine::read_regular_file(file, 1u << 20, why);
+    if (!text) {
+        engine::Log::error(file.string() + ": cannot read the links settings: " + why);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    return parse(*text, file.string());
 }
 
 std::shared_ptr<AppLinks> AppLinks::of(engine::World& world, std::string_view asset) {

@@ -12,6 +12,7 @@
 
 #include "engine/assets/asset_store.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -29,86 +30,33 @@ namespace {
 // The image as a texture, rows bottom-up; null with `why` (empty: SDL's error says it) when it cannot be read.
 std::shared_ptr<engine::Texture> to_texture(const fs::path& file, float scale, std::string& why);
 
-// An attribute of the root <svg> element as a plain number of pixels ("640" or "640px").
-bool svg_length(const std::string& tag, const char* name, float& out) {
-    const std::string key = std::string(" ") + name + "=\"";
-    const std::size_t at = tag.find(key);
-    if (at == std::string::npos) return false;
-    const char* begin = tag.c_str() + at + key.size();
-    char* end = nullptr;
-    out = std::strtof(begin, &end);
-    if (end == begin || !(out > 0)) return false;
-    return *end == '"' || (end[0] == 'p' && end[1] == 'x' && end[2] == '"');
-}
-
-// The size an SVG rasterises at without being told one, read from its root element; false when that
-// element does not give it in pixels.
-bool svg_natural_size(const fs::path& file, int& w, int& h) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::size_t open = head.find("<svg");
-    const std::size_t close = open == std::string::npos ? open : head.find('>', open);
-    if (close == std::string::npos) return false;
-    std::string tag = head.substr(open, close - open);
-    for (char& c : tag)
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    float fw = 0, fh = 0;
-    if (!svg_length(tag, "width", fw) || !svg_length(tag, "height", fh)) return false;
-    w = static_cast<int>(fw);  // truncated, as the SVG loader does
-    h = static_cast<int>(fh);
-    return w > 0 && h > 0;
-}
-
-// The first bytes of a file, enough for every header claimed_size() reads.
-std::string head_of(SDL_RWops* rw) {
-    std::string bytes(64 * 1024, '\0');
-    const std::size_t n = SDL_RWread(rw, bytes.data(), 1, bytes.size());
-    bytes.resize(n);
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    return bytes;
-}
-
+// The file's bytes, read once without blocking (a FIFO or a device in the art folder is refused), then
+// measured and decoded from memory by the decoder of the format the bytes are, whatever the name says. The
+// size checked is the size that decoder allocates: an SVG is always rasterised at the size computed here.
 SurfacePtr decode(const fs::path& file, float scale, std::string& why) {
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    const auto bytes = engine::read_regular_file(file, kMaxImageFileBytes, why);
+    if (!bytes) return nullptr;
+    const auto header = read_header(*bytes, why);
+    if (!header) return nullptr;
+    const auto size = decoded_size(*header, scale, why);
+    if (!size) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     if (!rw) return nullptr;
-    // Decoders allocate whatever the header claims; a 74-byte file can claim gigabytes.
-    const auto claimed = claimed_size(head_of(rw), why);
-    if (claimed) why = check_size(*claimed);
-    if (!claimed || !why.empty()) {
-        SDL_RWclose(rw);
-        return nullptr;
-    }
     SurfacePtr s;
-    int natural_w = 0, natural_h = 0;
-    const bool scaled = std::abs(scale - 1.0f) > 1e-3f;
-    if (file.extension() == ".svg" && scaled && svg_natural_size(file, natural_w, natural_h)) {
-        // Rasterised once, straight at the size it is shown at.
-        const int w = std::max(1, static_cast<int>(std::lround(natural_w * scale)));
-        const int h = std::max(1, static_cast<int>(std::lround(natural_h * scale)));
-        if (!(why = check_size({static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)})).empty()) {
-            SDL_RWclose(rw);
-            return nullptr;
-        }
-        s.reset(IMG_LoadSizedSVG_RW(rw, w, h));
-    } else if (file.extension() == ".svg") {
-        s.reset(IMG_LoadSVG_RW(rw));
-        if (s && scaled) {
-            const int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
-            const int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
-            if (!(why = check_size({static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)})).empty()) {
-                SDL_RWclose(rw);
-                return nullptr;
-            }
-            SDL_RWseek(rw, 0, RW_SEEK_SET);
-            if (SurfacePtr sized{IMG_LoadSizedSVG_RW(rw, w, h)}) s = std::move(sized);
-        }
-    } else {
-        s.reset(IMG_Load_RW(rw, 0));
+    switch (header->kind) {
+        case ImageKind::Svg: s.reset(IMG_LoadSizedSVG_RW(rw, static_cast<int>(size->width), static_cast<int>(size->height))); break;
+        case ImageKind::Png: s.reset(IMG_LoadPNG_RW(rw)); break;
+        case ImageKind::Jpeg: s.reset(IMG_LoadJPG_RW(rw)); break;
+        case ImageKind::Gif: s.reset(IMG_LoadGIF_RW(rw)); break;
+        case ImageKind::Bmp: s.reset(IMG_LoadBMP_RW(rw)); break;
     }
     SDL_RWclose(rw);
     if (!s) return nullptr;
+    if (static_cast<std::uint32_t>(s->w) > size->width || static_cast<std::uint32_t>(s->h) > size->height) {
+        why = "the decoder made " + std::to_string(s->w) + " x " + std::to_string(s->h) + " pixels of an image whose header says " +
+              std::to_string(size->width) + " x " + std::to_string(size->height);
+        return nullptr;
+    }
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;  // the SVG loader's own format
     return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
@@ -149,7 +97,8 @@ fs::path find_image(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     for (const char* ext : {".svg", ".png"}) {
         fs::path p = dir / (name + ext);
-        if (fs::is_regular_file(p, ec)) return p;
+        // Anything there but a folder: the read refuses what is not a regular file, saying what it is.
+        if (const auto st = fs::status(p, ec); fs::exists(st) && !fs::is_directory(st)) return p;
     }
     return {};
 }
@@ -229,14 +178,21 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
     store.set_loader("clip", [paths, mixer](const std::string& name) -> std::shared_ptr<void> {
         const fs::path file = paths.sounds / (name + ".wav");
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) {
+        if (!fs::exists(file, ec)) {
             engine::Log::error("Clip \"" + name + "\": no file " + file.string());
+            return nullptr;
+        }
+        // Read once without blocking (a FIFO under a clip's name is refused), then decoded from memory.
+        std::string why;
+        const auto bytes = engine::read_regular_file(file, 64u << 20, why);
+        if (!bytes) {
+            engine::Log::error("Cannot read sound " + file.string() + ": " + why);
             return nullptr;
         }
         SDL_AudioSpec desc{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file.string().c_str(), &desc, &buf, &len)) {
+        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &desc, &buf, &len)) {
             engine::Log::error("Cannot read sound " + file.string() + ": " + sdl_error());
             return nullptr;
         }
@@ -245,7 +201,7 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
         const float length = desc.freq > 0 ? static_cast<float>(len / frame_bytes / desc.freq) : 0.0f;
         auto clip = std::make_shared<engine::AudioClip>(name, length);
         if (mixer) {
-            if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            if (Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1))
                 clip->backend_data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
             else
                 engine::Log::error("Cannot decode sound " + file.string() + ": " + Mix_GetError());

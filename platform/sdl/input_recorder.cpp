@@ -1,5 +1,8 @@
 #include "platform/sdl/input_recorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 
 #include "engine/time/clock.h"
@@ -41,8 +44,15 @@ bool InputRecorder::open(const std::filesystem::path& file, const std::string& h
         return false;
     }
     file_ = file;
+    errno = 0;
     line(header);
-    return static_cast<bool>(out_);
+    if (!out_) {
+        // A device that takes nothing (/dev/full) fails only when the first line is flushed.
+        error = "cannot write the recording " + file.string() + (errno ? ": " + std::string(std::strerror(errno)) : std::string());
+        out_.close();
+        return false;
+    }
+    return true;
 }
 
 void InputRecorder::line(const std::string& text) {

@@ -309,7 +309,8 @@ bool Runtime::write_dump(const fs::path& file) const {
         engine::Log::error("Cannot write the dump " + file.string());
         return false;
     }
-    out << dump().dump(2) << "\n";
+    // A log line or a key with bytes that are not UTF-8 shows them replaced rather than losing the dump.
+    out << dump().dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     out.close();  // a write that fails as it reaches the disk shows only here
     if (!out) engine::Log::error("Cannot write the dump " + file.string());
     return static_cast<bool>(out);

@@ -1,5 +1,9 @@
 #include "platform/sdl/script.h"
 
+#include <sstream>
+
+#include "engine/core/file_read.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -73,8 +77,10 @@ bool ScriptRunner::split(const std::string& line, std::vector<std::string>& word
 ScriptResult ScriptRunner::run_file(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) return {false, 0, "the script " + file.string() + " is a folder"};
-    std::ifstream in(file);
-    if (!in) return {false, 0, "cannot read the script " + file.string()};
+    std::string why;
+    const auto text = engine::read_regular_file(file, 64u << 20, why);
+    if (!text) return {false, 0, "cannot read the script " + file.string() + ": " + why};
+    std::istringstream in(*text);
     return run(in, file.string());
 }
 

@@ -49,6 +49,10 @@ bool bad_file(int rc) {
 // Opens and checks the queue file; on failure returns the sqlite code and leaves `out` null.
 int try_open(const fs::path& file, sqlite3*& out, std::string& why) {
     out = nullptr;
+    if (std::string odd = engine::odd_side_file(file); !odd.empty()) {
+        why = odd + " is not a regular file";
+        return SQLITE_CANTOPEN;
+    }
     if (engine::is_foreign_file(file)) {
         why = "file is not a database";
         return SQLITE_NOTADB;
@@ -204,6 +208,10 @@ bool read_queue(const fs::path& file, std::vector<std::string>& lines, std::stri
     lines.clear();
     std::error_code ec;
     if (!fs::exists(file, ec)) return true;
+    if (std::string odd = engine::odd_side_file(file); !odd.empty()) {
+        error = odd + " is not a regular file; the queue is left alone";
+        return false;
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
@@ -213,6 +221,14 @@ bool read_queue(const fs::path& file, std::vector<std::string>& lines, std::stri
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     Stmt st = prepare(raw, "SELECT entry FROM events ORDER BY id");
+    if (!st && !fs::exists(file.string() + "-wal", ec)) {
+        // Cleanly closed on a read-only disk: the log's index cannot be made, and there is no log to read.
+        db.reset();
+        raw = nullptr;
+        rc = sqlite3_open_v2(engine::immutable_uri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        db.reset(raw);
+        if (rc == SQLITE_OK) st = prepare(raw, "SELECT entry FROM events ORDER BY id");
+    }
     if (!st) {
         error = file.string() + ": not an analytics queue (" + sqlite3_errmsg(raw) + ")";
         return false;

@@ -1,5 +1,7 @@
 #include "sdk/common/environment.h"
 
+#include "engine/core/file_read.h"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -26,13 +28,13 @@ std::optional<nlohmann::json> read_json_object(const fs::path& file, bool option
         if (!optional) engine::Log::error(file.string() + ": file not found");
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::error(file.string() + ": cannot be read");
+    std::string why;
+    const auto text = engine::read_regular_file(file, 1u << 20, why);
+    if (!text) {
+        engine::Log::error(file.string() + ": cannot be read: " + why);
         return std::nullopt;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
+    std::stringstream buf(*text);
     nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         engine::Log::error(file.string() + ": not valid JSON; ignored");

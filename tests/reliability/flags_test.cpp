@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "reliability_util.h"
 
 namespace {
@@ -26,6 +28,7 @@ class BadCalls : public ::testing::TestWithParam<BadCall> {};
 TEST_P(BadCalls, EndWithAMessageAndANonZeroExit) {
     TempDir dir;
     dir.write("a-file", "x");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     if (!GetParam().script.empty()) dir.write("script.txt", GetParam().script);
     std::vector<std::string> args{"--headless"};
     for (std::string a : GetParam().args) {
@@ -54,6 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"DumpOnAFullDisk", {"--data-dir", "DIR/data", "--dump", "/dev/full"}, "", 1, "Cannot write the dump /dev/full"},
         BadCall{"ScriptScreenshotOnAFullDisk", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"},
                 "screenshot /dev/full\n", 1, "script.txt:1: cannot write the screenshot /dev/full"},
+        BadCall{"RecordOnAFullDisk", {"--data-dir", "DIR/data", "--record", "/dev/full"}, "", 1,
+                "mendery: cannot write the recording /dev/full: No space left on device"},
+        BadCall{"DataDirInProc", {"--data-dir", "/proc"}, "", 2, "--data-dir /proc is a kernel file system"},
+        BadCall{"DataDirInSys", {"--data-dir", "/sys/kernel"}, "", 2, "--data-dir /sys/kernel is a kernel file system"},
+        BadCall{"ScriptIsAFifo", {"--data-dir", "DIR/data", "--script", "DIR/fifo"}, "", 2, "fifo is not a file that can be read"},
         BadCall{"UnknownCommandAfterAByteOrderMark", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"},
                 "\xEF\xBB\xBFwait 0.1\nbogus\n", 1, "script.txt:2: unknown command \"bogus\""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -73,6 +81,31 @@ TEST(Signals, TermEndsALongWaitAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(game.running()) << "still running 10 s after SIGTERM";
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+}
+
+// --validate stops within a second of SIGTERM, between files or inside one.
+TEST(Signals, TermEndsAValidateAtOnce) {
+    TempDir dir;
+    // Every scene of the game, many times over: longer than any signal takes to arrive.
+    fs::create_directory_symlink(fs::path(MENDERY_ASSETS_DIR) / "sprites", dir / "sprites");
+    fs::copy(fs::path(MENDERY_ASSETS_DIR) / "scenes", dir / "scenes", fs::copy_options::recursive);
+    for (int i = 0; i < 40; ++i) {
+        std::string s = R"({"objects": [)";
+        for (int j = 0; j < 10; ++j)
+            s += std::string(j ? "," : "") + R"({"name": "L)" + std::to_string(j) + R"(", "include": "levels/phone.json"})";
+        dir.write("scenes/many" + std::to_string(i) + ".json", s + "]}");
+    }
+    Game game({"--assets", dir.path().string(), "--validate"}, dir.path(), dir / "out.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!game.running()) GTEST_SKIP() << "the check ended before the signal: " << read_file(dir / "out.txt").substr(0, 300);
+    game.signal(SIGTERM);
+    const auto sent = std::chrono::steady_clock::now();
+    while (game.running() && std::chrono::steady_clock::now() - sent < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(game.running()) << "still running 10 s after SIGTERM";
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    const int st = game.wait();
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << read_file(dir / "out.txt").substr(0, 2000);
 }
 
 }  // namespace

@@ -137,4 +137,17 @@ TEST(ParticleSystem, FrozenClockFreezesParticles) {
     EXPECT_EQ(w.ps->particle_count(), 0u);
 }
 
+// Counts set by code past any sense are held to what one system may hold.
+TEST(ParticleSystem, CountsAreBoundedWhateverCodeSets) {
+    for (const int count : {ParticleSystem::kMaxParticles + 1, 1 << 20, 2147483647}) {
+        ParticleWorld w;
+        w.ps->max_particles = count;
+        w.ps->burst_count = count;
+        w.ps->play();
+        EXPECT_EQ(w.ps->particle_count(), static_cast<std::size_t>(ParticleSystem::kMaxParticles)) << count;
+        w.ps->emit(count);
+        EXPECT_EQ(w.ps->particle_count(), static_cast<std::size_t>(ParticleSystem::kMaxParticles)) << count;
+    }
+}
+
 }  // namespace

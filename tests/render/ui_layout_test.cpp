@@ -123,4 +123,37 @@ TEST(UiLayout, TextItemsCarryTheirRectFromTheTopAndAScaledSize) {
     expect_rect(t.rect, {20, 20, 200, 40});
 }
 
+// Whatever code sets, a label's picture is bounded by the screen: glyphs no taller than it, and no more
+// lines or characters than it could show at that size (the rest would be off it).
+TEST(UiLayout, TextItemsAreBoundedByTheScreen) {
+    struct Case {
+        const char* name;
+        int font_size;
+        std::string text;
+        int pixel_size;         // expected
+        std::size_t most_bytes;  // of the text passed on
+    };
+    const Case cases[] = {
+        {"HugeFont", 30000, "Skip", 720, 4},
+        {"AMillionNewlines", 14, std::string(1000000, '\n'), 9, 720 / 9 + 2},
+        {"AMillionLetters", 14, std::string(1000000, 'x'), 9, (720 / 9 + 2) * (1280 * 5 / 9 + 2)},
+        {"ShortLabelKeptWhole", 48, "Play the level", 32, 14},
+    };
+    for (const Case& c : cases) {
+        RenderWorld w(1280, 720);
+        Canvas& canvas = w.canvas("Canvas");
+        GameObject& o = w.element("Label", canvas.object(), {0, 1}, {0, 1}, {0, 1}, {30, -30}, {300, 60}, false);
+        auto& text = o.add_component<Text>();
+        text.set_text(c.text);
+        text.set_font_size(c.font_size);
+        RenderList list = w.render();
+        ASSERT_EQ(list.items.size(), 1u) << c.name;
+        const auto& t = std::get<TextItem>(list.items[0]);
+        EXPECT_EQ(t.pixel_size, c.pixel_size) << c.name;
+        EXPECT_LE(t.text.size(), c.most_bytes) << c.name;
+        EXPECT_EQ(t.text, c.text.substr(0, t.text.size())) << c.name;
+        EXPECT_FALSE(t.text.empty()) << c.name;
+    }
+}
+
 }  // namespace

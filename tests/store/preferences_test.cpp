@@ -1,6 +1,8 @@
 #include "engine/store/preferences.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -77,8 +79,10 @@ class PreferencesFile : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("mendery-store-" + std::to_string(getpid()) + "-" + info->name());
+        // A parameterised test's name holds a '/': one folder of its own, not a folder left behind per case.
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root = fs::temp_directory_path() / ("mendery-store-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(root);
         dir = root / "nested" / "data";  // open() makes the folders
         file = dir / "prefs.db";
