@@ -1,6 +1,7 @@
 #include "game/levels/calculatorscene.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -52,6 +53,7 @@ constexpr Vec2 kCleaningToolGone{22.58f, -2.66f};
 
 constexpr int kTurnHint = 14;  // hints 14-17 mark the four screw places
 constexpr float kCheckAfterTurn = 3.0f;
+constexpr double kCheckLeeway = 0.1;  // a check falls due within a frame of its time
 constexpr float kSoundAgainAfter = 1.5f;
 constexpr float kCheckAfterPlace = 1.0f;
 constexpr float kJumpTime = 0.5f;
@@ -231,22 +233,76 @@ void calculatorscene::CheckMaskColliders() {
 
 // ---- drops ----
 
+namespace {
+
+// One object by its slot in a reference field of the controller; no field: any object.
+struct Piece {
+    std::vector<engine::Ref<engine::GameObject>> calculatorscene::*field = nullptr;
+    int slot = 0;
+    bool is(const calculatorscene& self, const engine::GameObject& o) const {
+        if (!field) return true;
+        const auto& v = self.*field;
+        return slot >= 0 && static_cast<std::size_t>(slot) < v.size() && v[static_cast<std::size_t>(slot)].get() == &o;
+    }
+};
+
+// What a step takes: the tags, the nutscount before the drop, the one part and the one target copy, the
+// gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
+// that must have fired first. A drop no row takes is refused and goes back.
+struct Take {
+    std::string_view tool, target;
+    void (calculatorscene::*step)(engine::GameObject& tool);
+    level::Counts counts = level::kAnyCount;
+    Piece part{}, place{};
+    std::string_view once{}, after{};
+};
+
+constexpr std::string_view kCoverOff = "calculator:cover off";
+constexpr std::string_view kLidOn = "calculator:lid on";
+constexpr std::string_view kClosingScrewsLoose = "calculator:closing screws loose";
+constexpr std::string_view kCellsIn = "calculator:new cells in";
+constexpr std::string_view kLidChecked = "calculator:lid checked";
+
+}  // namespace
+
 void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
-    static constexpr std::array<level::Drop<calculatorscene>, 8> kDrops{{
-        {"tool1", "nut1", &calculatorscene::unscrew, false},
-        {"cap", "capplace", &calculatorscene::cover_off, false},
-        {"cells", "tray", &calculatorscene::old_cell_out, false},
-        {"cells", "cellrepair", &calculatorscene::new_cell_in, false},
-        {"cells1", "cellrepair", &calculatorscene::new_cell_in, false},
-        {"cap", "cellrepair", &calculatorscene::lid_on, false},
-        {"closenuts", "cellrepair", &calculatorscene::closing_screw_in, false},
-        {"tool2", "cellrepair", &calculatorscene::tighten, false},
+    using C = calculatorscene;
+    using level::at_count;
+    static constexpr std::array<Take, 18> kTakes{{
+        // The screws out in slot order, each by its own copy.
+        {"tool1", "nut1", &C::unscrew, at_count(0), {&C::tools, kScrewdriver}, {&C::nuts, 0}},
+        {"tool1", "nut1", &C::unscrew, at_count(1), {&C::tools, kScrewdriver}, {&C::nuts, 1}},
+        {"tool1", "nut1", &C::unscrew, at_count(2), {&C::tools, kScrewdriver}, {&C::nuts, 2}},
+        {"tool1", "nut1", &C::unscrew, at_count(3), {&C::tools, kScrewdriver}, {&C::nuts, 3}},
+        // The cover aside, once; the lid is the other "cap" and goes on the compartment later.
+        {"cap", "capplace", &C::cover_off, at_count(4), {&C::items, kCover}, {}, kCoverOff},
+        {"cells", "tray", &C::old_cell_out, {4, 5}, {&C::items, kOldCell}},
+        {"cells", "tray", &C::old_cell_out, {4, 5}, {&C::items, kOtherOldCell}},
+        {"cells", "cellrepair", &C::new_cell_in, {6, 7}, {&C::items, kNewCell}},
+        {"cells1", "cellrepair", &C::new_cell_in, {6, 7}, {&C::items, kOtherNewCell}},
+        // The lid only over both new cells, once.
+        {"cap", "cellrepair", &C::lid_on, at_count(8), {&C::items, kLid}, {}, kLidOn},
+        // The closing screws once their holder has set them loose, in slot order.
+        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(8), {&C::closenuts, 0}, {}, {}, kClosingScrewsLoose},
+        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(9), {&C::closenuts, 1}, {}, {}, kClosingScrewsLoose},
+        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(10), {&C::closenuts, 2}, {}, {}, kClosingScrewsLoose},
+        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(11), {&C::closenuts, 3}, {}, {}, kClosingScrewsLoose},
+        {"tool2", "cellrepair", &C::tighten, at_count(12), {&C::tools, kSecondScrewdriver}},
+        {"tool2", "cellrepair", &C::tighten, at_count(13), {&C::tools, kSecondScrewdriver}},
+        {"tool2", "cellrepair", &C::tighten, at_count(14), {&C::tools, kSecondScrewdriver}},
+        {"tool2", "cellrepair", &C::tighten, at_count(15), {&C::tools, kSecondScrewdriver}},
     }};
     engine::GameObject& tool = other.object();
-    for (const auto& d : kDrops) {
-        if (!tool.compare_tag(d.tool) || !object().compare_tag(d.target)) continue;
+    const int count = level::count(&counter::nutscount, kWho);
+    for (const Take& t : kTakes) {
+        if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
+        if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
+        if (!t.once.empty() && level::gate_fired(t.once)) continue;
+        if (!t.after.empty() && !level::gate_fired(t.after)) continue;
         engine::Log::info("in");
-        if (level::consume_as<Itemdrag>(tool)) (this->*d.step)(tool);
+        if (!level::consume_as<Itemdrag>(tool)) return;
+        if (!t.once.empty()) level::gate(t.once, 1, 1);
+        (this->*t.step)(tool);
         return;
     }
 }
@@ -257,6 +313,7 @@ void calculatorscene::turn(engine::GameObject& tool, engine::GameObject* screw, 
     level::sound("calculatorscrewopen");
     level::set_animator(&tool, true);
     level::set_animator(screw, true);
+    turn_due_ = world().clock().time() + kCheckAfterTurn;
     invoke("CheckToolRotation", kCheckAfterTurn);
     if (t.again) invoke("soundplay", kSoundAgainAfter);
 }
@@ -277,12 +334,21 @@ void calculatorscene::CheckToolRotation() {
     level::stop_sound("calculatorscrewopen");
     level::sound("stars");
     const int count = level::count(&counter::nutscount, kWho);
-    if (row_for(kUnscrews, count))
-        unscrewed(count);
-    else if (count == kNewCellsInCount)
-        lid_ready();
-    else if (row_for(kTightens, count))
-        tightened(count);
+    // A turn is checked once, by the check its own turn scheduled: an earlier one (the check after the
+    // second screwdriver comes in, with the screwdriver dropped at once) finds it still turning.
+    const bool turned = world().clock().time() + kCheckLeeway >= turn_due_;
+    const std::string turn_gate = "calculator:turn " + std::to_string(count);
+    if (row_for(kUnscrews, count)) {
+        if (turned && level::gate(turn_gate, count, count)) unscrewed(count);
+    } else if (count == kNewCellsInCount) {
+        // Once for both new cells, however close together they went in; and once more after the lid, as
+        // the lid's own check does.
+        if (level::gate(kCellsIn, count, kNewCellsInCount) ||
+            (level::gate_fired(kLidOn) && level::gate(kLidChecked, 1, 1)))
+            lid_ready();
+    } else if (row_for(kTightens, count)) {
+        if (turned && level::gate(turn_gate, count, count)) tightened(count);
+    }
 }
 
 void calculatorscene::unscrewed(int count) {
@@ -330,6 +396,7 @@ void calculatorscene::tightened(int count) {
 }
 
 void calculatorscene::cover_off(engine::GameObject& cover) {
+    level::settle(&cover);
     level::sound("calculatorcellboxopen");
     level::hint(kCoverHint, false);
     StepChain(*this)
@@ -345,6 +412,7 @@ void calculatorscene::cover_off(engine::GameObject& cover) {
 }
 
 void calculatorscene::old_cell_out(engine::GameObject& cell) {
+    level::settle(&cell);
     level::sound("calculatorcellout");
     const int count = level::advance(&counter::nutscount, kWho);
     const OldCell* row = row_for(kOldCells, count);
@@ -383,6 +451,7 @@ void calculatorscene::settle(engine::GameObject& o, Vec2 to) {
 }
 
 void calculatorscene::new_cell_in(engine::GameObject& cell) {
+    level::settle(&cell);
     level::sound("calculatorcellfixing");
     const int count = level::advance(&counter::nutscount, kWho);
     if (count < kFirstNewCellCount || count > kNewCellsInCount) return;
@@ -403,6 +472,8 @@ void calculatorscene::lid_ready() {
 }
 
 void calculatorscene::lid_on(engine::GameObject& lid) {
+    // Fixed for good: the check at count 8 that follows switches its collider on again.
+    level::settle(&lid);
     level::sound("calculatorcellboxopen");
     level::set_sprite_renderer(level::hint_object(kLidHint), false);
     world().tweens().jump_local(lid, {kLidLands.x, kLidLands.y, 0}, kSettlePower, kJumps, kJumpTime);
@@ -418,6 +489,7 @@ void calculatorscene::lid_on(engine::GameObject& lid) {
             level::remove_component<engine::BoxCollider2D>(fixed);
             for (const auto& s : closenuts)
                 if (engine::GameObject* screw = s.get()) level::detach(*screw);
+            level::gate(kClosingScrewsLoose, 1, 1);
             sparkle();
             level::sound("confetti");
             level::hint(kClosingScrewsHint, true);
@@ -427,6 +499,7 @@ void calculatorscene::lid_on(engine::GameObject& lid) {
 }
 
 void calculatorscene::closing_screw_in(engine::GameObject& screw) {
+    level::settle(&screw);
     level::sound("screwplace");
     level::set_sorting_order(&screw, kClosingScrewOrder);
     const int count = level::advance(&counter::nutscount, kWho);

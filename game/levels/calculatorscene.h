@@ -65,6 +65,9 @@ private:
     engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
                            int slot) const;
     void sparkle() const;
+
+    // When the turn this copy started is due for its check.
+    double turn_due_ = 0;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/world.h"
@@ -262,15 +263,76 @@ void ovenscene::MaskCheck() {
 
 // ---- drops ----
 
+namespace {
+
+// One object by its slot in a reference field of the controller; no field: any object.
+struct Piece {
+    std::vector<engine::Ref<GameObject>> ovenscene::*field = nullptr;
+    int slot = 0;
+    bool is(const ovenscene& self, const GameObject& o) const {
+        if (!field) return true;
+        const auto& v = self.*field;
+        return slot >= 0 && static_cast<std::size_t>(slot) < v.size() && v[static_cast<std::size_t>(slot)].get() == &o;
+    }
+};
+
+// What a step takes: the tags, the ovencount before the drop, the one part and the one target copy, the
+// gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
+// that must have fired first. A drop no row takes is refused and goes back.
+struct Take {
+    std::string_view tool, target;
+    void (ovenscene::*step)(GameObject& tool);
+    level::Counts counts = level::kAnyCount;
+    Piece part{}, place{};
+    std::string_view once{}, after{};
+};
+
+constexpr std::string_view kBoxBack = "oven:inner box back";
+
+}  // namespace
+
 void ovenscene::on_trigger_enter(engine::Collider2D& other) {
-    static constexpr std::array<level::Drop<ovenscene>, 5> kDrops{{
-        {"cells", "tray", &ovenscene::cells_into_tray},
-        {"tool1", "nut1", &ovenscene::screwdriver_on_nut},
-        {"tool2", "tray", &ovenscene::inner_box_back},
-        {"nut1", "collider1", &ovenscene::new_nut_into_hole},
-        {"tool1", "collider1", &ovenscene::screwdriver_on_hole},
+    using O = ovenscene;
+    using level::at_count;
+    static constexpr std::array<Take, 19> kTakes{{
+        // The two broken items into the tray, the two new parts into their places.
+        {"cells", "tray", &O::cells_into_tray, at_count(4), {&O::Brokenitems, 0}, {&O::Tools, 0}},
+        {"cells", "tray", &O::cells_into_tray, at_count(5), {&O::Brokenitems, 1}, {&O::Tools, 0}},
+        {"cells", "tray", &O::cells_into_tray, at_count(6), {&O::Changepart, 0}, {&O::colliders, 0}},
+        {"cells", "tray", &O::cells_into_tray, at_count(7), {&O::Changepart, 1}, {&O::colliders, 1}},
+        // The old nuts out in slot order.
+        {"tool1", "nut1", &O::screwdriver_on_nut, at_count(8), {&O::Tools, 3}, {&O::Nuts, 0}},
+        {"tool1", "nut1", &O::screwdriver_on_nut, at_count(9), {&O::Tools, 3}, {&O::Nuts, 1}},
+        {"tool1", "nut1", &O::screwdriver_on_nut, at_count(10), {&O::Tools, 3}, {&O::Nuts, 2}},
+        {"tool1", "nut1", &O::screwdriver_on_nut, at_count(11), {&O::Tools, 3}, {&O::Nuts, 3}},
+        // Either lamp, first into the place the box left open, then into the second.
+        {"cells", "tray", &O::cells_into_tray, at_count(12), {}, {&O::InternalParts, 1}},
+        {"cells", "tray", &O::cells_into_tray, at_count(13), {}, {&O::InternalParts, 2}},
+        // The inner box back, once.
+        {"tool2", "tray", &O::inner_box_back, at_count(14), {&O::InternalParts, 0}, {}, kBoxBack},
+        // The new nuts, each into its own hole, once the box is back.
+        {"nut1", "collider1", &O::new_nut_into_hole, at_count(14), {&O::Nuts, 4}, {&O::colliders, 2}, {}, kBoxBack},
+        {"nut1", "collider1", &O::new_nut_into_hole, at_count(15), {&O::Nuts, 5}, {&O::colliders, 3}, {}, kBoxBack},
+        {"nut1", "collider1", &O::new_nut_into_hole, at_count(16), {&O::Nuts, 6}, {&O::colliders, 4}, {}, kBoxBack},
+        {"nut1", "collider1", &O::new_nut_into_hole, at_count(17), {&O::Nuts, 7}, {&O::colliders, 5}, {}, kBoxBack},
+        // Screwed in, hole by hole.
+        {"tool1", "collider1", &O::screwdriver_on_hole, at_count(18), {&O::Tools, 3}, {&O::colliders, 2}},
+        {"tool1", "collider1", &O::screwdriver_on_hole, at_count(19), {&O::Tools, 3}, {&O::colliders, 3}},
+        {"tool1", "collider1", &O::screwdriver_on_hole, at_count(20), {&O::Tools, 3}, {&O::colliders, 4}},
+        {"tool1", "collider1", &O::screwdriver_on_hole, at_count(21), {&O::Tools, 3}, {&O::colliders, 5}},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    GameObject& tool = other.object();
+    const int count = ovencount();
+    for (const Take& t : kTakes) {
+        if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
+        if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
+        if (!t.once.empty() && level::gate_fired(t.once)) continue;
+        if (!t.after.empty() && !level::gate_fired(t.after)) continue;
+        if (!level::consume(tool)) return;
+        if (!t.once.empty()) level::gate(t.once, 1, 1);
+        (this->*t.step)(tool);
+        return;
+    }
 }
 
 void ovenscene::lock(GameObject& tool) {
@@ -289,6 +351,7 @@ void ovenscene::cells_into_tray(GameObject& item) {
         {13, "", 9, std::nullopt, false, false, false, {1.79f, 0.63f}, &ovenscene::first_internal_in},
         {14, "", 10, std::nullopt, false, false, false, {-1.96f, 0.56f}, &ovenscene::second_internal_in},
     }};
+    level::settle(&item);
     invoke("Particleplay", kDropSparkleDelay);
     const CellsDrop* d = row_for(kCellsDrops, advance_count());
     if (!d) return;
@@ -361,6 +424,7 @@ void ovenscene::second_internal_in(GameObject&) {
 
 void ovenscene::inner_box_back(GameObject& box) {
     lock(box);
+    level::settle(&box);
     level::sound("allfixingitembacksound");
     invoke("Particleplay", kSparkleDelay);
     level::hint(11, false);
@@ -407,6 +471,7 @@ void ovenscene::screwdriver_on_hole(GameObject& tool) {
 
 void ovenscene::new_nut_into_hole(GameObject& nut) {
     lock(nut);
+    level::settle(&nut);
     level::sound("camerascrewfitting");
     const int n = advance_count();
     const NutHole* hole = row_for(kNutHoles, n);
@@ -439,6 +504,8 @@ void ovenscene::StopedNutsAnimation() {
     const bool unscrewing = n >= kFirstUnscrew && n <= kLastUnscrew;
     const bool screwing = n >= kFirstScrewIn && n <= kLastScrewIn;
     if (!unscrewing && !screwing) return;
+    // One check per turn.
+    if (!level::gate("oven:turn " + std::to_string(n), n, n)) return;
     invoke("Particleplay", kSparkleDelay);
     level::stop_sound(kScrewSound);
     GameObject* screwdriver = at(Tools, "Tools", 3);

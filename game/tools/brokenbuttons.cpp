@@ -152,22 +152,25 @@ void brokenbuttons::MaskActiveAfterActivity() {
 // ---- drops ----
 
 void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
+    // By brokebutton before the drop: the seven broken keys out, then the new keys in slot order.
+    using level::at_count;
     static constexpr std::array<level::Drop<brokenbuttons>, 8> kDrops{{
-        {"brokebuttons", "tray", &brokenbuttons::key_out, false},
-        {"one", "empty", &brokenbuttons::key_in, false},
-        {"two", "empty1", &brokenbuttons::key_in, false},
-        {"three", "empty2", &brokenbuttons::key_in, false},
-        {"four", "empty3", &brokenbuttons::key_in, false},
-        {"five", "empty4", &brokenbuttons::key_in, false},
-        {"six", "empty5", &brokenbuttons::key_in, false},
-        {"seven", "empty6", &brokenbuttons::key_in, false},
+        {"brokebuttons", "tray", &brokenbuttons::key_out, false, nullptr, {0, kKeys - 1}},
+        {"one", "empty", &brokenbuttons::key_in, false, nullptr, at_count(kKeys)},
+        {"two", "empty1", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 1)},
+        {"three", "empty2", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 2)},
+        {"four", "empty3", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 3)},
+        {"five", "empty4", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 4)},
+        {"six", "empty5", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 5)},
+        {"seven", "empty6", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 6)},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    level::dispatch_drop(*this, kDrops, other, level::count(&counter::brokebutton, kWho));
 }
 
 void brokenbuttons::key_out(engine::GameObject& key) {
     engine::Log::info("BrokenButton");
     if (!level::consume_as<itemdrag2>(key)) return;
+    level::settle(&key);
     level::sound("calculatorbuttonout");
     const int k = level::advance(&counter::brokebutton, kWho);
     if (k < 1 || k > kKeys) return;
@@ -221,6 +224,7 @@ void brokenbuttons::keys_away() {
 void brokenbuttons::key_in(engine::GameObject& key) {
     engine::Log::info("BrokenButton");
     if (!level::consume_as<Itemdrag>(key)) return;
+    level::settle(&key);
     int n = 0;
     while (n < static_cast<int>(kKeySlots.size()) && !key.compare_tag(kKeySlots[static_cast<std::size_t>(n)].key)) ++n;
     if (n == static_cast<int>(kKeySlots.size())) return;
@@ -252,7 +256,7 @@ void brokenbuttons::key_in(engine::GameObject& key) {
 }
 
 void brokenbuttons::checklast() {
-    if (level::count(&counter::brokebutton, kWho) != kAllKeysInCount) return;
+    if (!level::gate("calculator:new keys in", level::count(&counter::brokebutton, kWho), kAllKeysInCount)) return;
     engine::GameObject* keeper = at(Emptybutton, "Emptybutton", 0);
     for (const auto& b : Newbutton) {
         if (engine::GameObject* key = b.get(); key && keeper) level::reparent(*key, *keeper);

@@ -98,20 +98,24 @@ void brokenparts::sparkle() const {
 void brokenparts::start() { StepChain(*this).move(item(kTraySlot), kTrayAt, kTrayInTime).run(); }
 
 void brokenparts::on_trigger_enter(engine::Collider2D& other) {
+    // By brokecount before the drop: five broken parts into the tray, then the fittings, which count nothing.
+    constexpr level::Counts kIntoTray{0, static_cast<int>(kTrayLandings.size()) - 1};
+    constexpr level::Counts kFitting = level::at_count(static_cast<int>(kTrayLandings.size()));
     static constexpr std::array<level::Drop<brokenparts>, 6> kDrops{{
-        {"broke", "tray", &brokenparts::into_tray, false},
-        {"broke", "collider1", &brokenparts::fitted, false},
-        {"broke", "collider2", &brokenparts::fitted, false},
-        {"broke", "collider3", &brokenparts::fitted, false},
-        {"broke", "collider4", &brokenparts::fitted, false},
-        {"broke", "collider5", &brokenparts::fitted, false},
+        {"broke", "tray", &brokenparts::into_tray, false, nullptr, kIntoTray},
+        {"broke", "collider1", &brokenparts::fitted, false, nullptr, kFitting},
+        {"broke", "collider2", &brokenparts::fitted, false, nullptr, kFitting},
+        {"broke", "collider3", &brokenparts::fitted, false, nullptr, kFitting},
+        {"broke", "collider4", &brokenparts::fitted, false, nullptr, kFitting},
+        {"broke", "collider5", &brokenparts::fitted, false, nullptr, kFitting},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    level::dispatch_drop(*this, kDrops, other, level::count(&counter::brokecount, kWho));
 }
 
 void brokenparts::into_tray(engine::GameObject& part) {
     engine::Log::info("in");
     if (!level::consume_as<itemdrag2>(part)) return;
+    level::settle(&part);
     level::sound("itemplaceintray");
     const int count = level::advance(&counter::brokecount, kWho);
     if (count < 1 || count > static_cast<int>(kTrayLandings.size())) return;
@@ -171,6 +175,8 @@ void brokenparts::TrayIn() {
 void brokenparts::fitted(engine::GameObject& part) {
     engine::Log::info("in");
     if (!level::consume_as<Itemdrag>(part)) return;
+    // Fitted for good: the last fitting switches the collider of the part it fitted on again.
+    level::settle(&part);
     const Fitting* row = nullptr;
     for (const Fitting& f : kFittings)
         if (object().compare_tag(f.target)) row = &f;
