@@ -172,10 +172,15 @@ void phonescene::BrokenGlass() {
     level::hint(0, false);
     engine::GameObject* glass = at(PhoneScreenRepair, "PhoneScreenRepair", 0);
     level::set_box_collider(glass, false);
+    engine::GameObject* part = at(PhoneScreenRepair, "PhoneScreenRepair", 1);
     StepChain chain(*this);
     for (Vec2 leg : kGlassPath) chain.move(glass, leg, kGlassLegTime);
-    chain.move(at(PhoneScreenRepair, "PhoneScreenRepair", 1), kFirstPartWaits, 1.0f)
-        .act([] { level::hint(1, true); })
+    // Both new parts carry the same tag: each can be picked up only once it waits on screen for its turn.
+    chain.move(part, kFirstPartWaits, 1.0f)
+        .act([part = level::keep(part)] {
+            level::set_box_collider(part.get(), true);
+            level::hint(1, true);
+        })
         .run();
 }
 
@@ -187,11 +192,13 @@ void phonescene::BrokenCamera() {
     engine::GameObject* camera = at(PhoneScreenRepair, "PhoneScreenRepair", 2);
     level::set_box_collider(camera, false);
     engine::GameObject* socket = at(PhoneScreenRepair, "PhoneScreenRepair", 4);
+    engine::GameObject* part = at(PhoneScreenRepair, "PhoneScreenRepair", 3);
     StepChain(*this)
         .move(camera, kBrokenCameraAway, 0.5f)
-        .move(at(PhoneScreenRepair, "PhoneScreenRepair", 3), kSecondPartWaits, 1.0f)
-        .act([socket = socket ? socket->ref() : engine::Ref<engine::GameObject>()] {
+        .move(part, kSecondPartWaits, 1.0f)
+        .act([socket = level::keep(socket), part = level::keep(part)] {
             level::set_box_collider(socket.get(), true);
+            level::set_box_collider(part.get(), true);
             level::hint(4, true);
         })
         .run();
