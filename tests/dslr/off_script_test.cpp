@@ -59,7 +59,14 @@ const Case kCases[] = {
          EXPECT_EQ(painted(s, 1), 0.0f);
      }},
     {"a broken button pulled with the front on", Step::Lens,
-     [](DslrStage& s) { expect_stays(s, broken(0), kTrayTarget); }},
+     [](DslrStage& s) {
+         // Rubbing where the dust lies must not clean it, bring the tray and free the buttons beneath.
+         s.rub(mask(0), 3);
+         s.rub(mask(1), 3);
+         s.seconds(2.1);
+         EXPECT_FALSE(s.collider_on(broken(0)));
+         expect_stays(s, broken(0), kTrayTarget);
+     }},
     {"a mask rubbed with the new lens in and the front still on", Step::Cover,
      [](DslrStage& s) {
          EXPECT_FALSE(s.at(mask(0)).get_component<game::QuorinMasking>()->enabled());
