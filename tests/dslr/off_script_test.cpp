@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct Case {
     Step before;  // the step the move is made before
     std::function<void(DslrStage&)> move;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     // ---- no blind steps: the front is still on (a touch on it once the lens is in takes it off) ----

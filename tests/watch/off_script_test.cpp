@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ struct Case {
     int before;
     std::function<void(WatchStage&)> move;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     // The glass is the last step: its tag is taken at the centre from the start, so it waits out of reach.
