@@ -176,6 +176,15 @@ constexpr Vec2 kButtonHolderAway{37.8f, -3.43f};
 constexpr float kButtonHolderAwayTime = 2.0f;
 constexpr Vec2 kScrewHolderIn{5.05f, -4.15f};
 
+// What each step takes, by counter.brokendslr before the drop; a drop at any other count is refused and goes
+// back. The broken buttons also take the place of the cap and the new buttons where a scene wires them so.
+constexpr level::Counts kBrokenButtons{0, kDriverArrives - 1};
+constexpr level::Counts kBrokenButtonsPastScrews{kHandOver - 1, kNewButtonsDone - 1};
+constexpr level::Counts kOldScrewCounts{kDriverArrives, kHandOver - 2};
+constexpr level::Counts kNewButtons{kHandOver, kNewButtonsDone - 1};
+constexpr level::Counts kNewScrewCounts{kCellNext, kCellNext + 2};
+constexpr level::Counts kTighteningCounts{kCellNext + 3, kLastCount - 1};
+
 template <class Row, std::size_t N>
 const Row* row_for(const std::array<Row, N>& table, int count) {
     for (const Row& r : table)
@@ -297,7 +306,9 @@ void Dslrcamera::UpperBoxRemove() {
     level::sound("camerabckcover");
     StepChain chain(*this);
     for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
-    chain.move(tool(kCleaner), kCleanerIn, 1.0f)
+    // Nothing under the cover can be rubbed before it is off.
+    chain.act([this] { set_mask(0, true); })
+        .move(tool(kCleaner), kCleanerIn, 1.0f)
         .act([this] {
             level::hint(kRubHint, true);
             level::hint(kCleanerHint, true);
@@ -345,35 +356,41 @@ void Dslrcamera::DustMAsksCheck() {
 // ---- drops ----
 
 void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
+    using level::at_count;
     using level::consume_as;
-    static const std::array<Drop, 20> kDrops{{
-        {"brokebuttons", "tray", &consume_as<itemdrag2>, &Dslrcamera::broken_button_into_tray},
-        {"cap", "tray", &consume_as<Itemdrag>, &Dslrcamera::cap_into_tray},
-        {"cells", "tray", &consume_as<Itemdrag>, &Dslrcamera::cell_part_in},
-        {"one", "empty", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {29.83f, 0.23f}},
-        {"two", "empty1", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {30.75f, 0.24f}},
-        {"three", "empty2", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {29.76f, 2.91f}},
-        {"four", "empty3", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {31.07f, 2.91f}},
-        {"five", "empty4", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {34.1f, 1.67f}},
-        {"six", "empty5", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {34.822f, 1.682f}},
-        {"seven", "empty6", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {36.27f, 0.48f}},
-        {"eight", "empty7", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {36.281f, -0.493f}},
-        {"nine", "empty8", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {36.318f, 1.352f}},
-        {"ten", "empty9", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {36.94f, 1.33f}},
-        {"eleven", "empty10", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {36.66f, -0.85f}},
-        {"twelve", "empty11", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {33.38f, 3.12f}},
-        {"tharteen", "empty12", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {34.77f, 3.11f}},
-        {"fourteen", "empty13", &consume_as<Itemdrag>, &Dslrcamera::new_button_fitted, {36.18f, 3.12f}},
-        {"tool1", "nut1", &consume_as<Itemdrag>, &Dslrcamera::old_screw_out},
-        {"tool2", "cellrepair", &consume_as<Itemdrag>, &Dslrcamera::new_screw_set},
-        {"tool1", "cellrepair", &consume_as<Itemdrag>, &Dslrcamera::screw_tightened},
+    static const std::array<Drop, 21> kDrops{{
+        {"brokebuttons", "tray", &consume_as<itemdrag2>, kBrokenButtons, &Dslrcamera::broken_button_into_tray},
+        {"brokebuttons", "tray", &consume_as<itemdrag2>, kBrokenButtonsPastScrews, &Dslrcamera::broken_button_into_tray},
+        {"cap", "tray", &consume_as<Itemdrag>, at_count(kHandOver - 1), &Dslrcamera::cap_into_tray},
+        {"cells", "tray", &consume_as<Itemdrag>, at_count(kNewButtonsDone), &Dslrcamera::cell_part_in},
+        {"one", "empty", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {29.83f, 0.23f}},
+        {"two", "empty1", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {30.75f, 0.24f}},
+        {"three", "empty2", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {29.76f, 2.91f}},
+        {"four", "empty3", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {31.07f, 2.91f}},
+        {"five", "empty4", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {34.1f, 1.67f}},
+        {"six", "empty5", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {34.822f, 1.682f}},
+        {"seven", "empty6", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.27f, 0.48f}},
+        {"eight", "empty7", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.281f, -0.493f}},
+        {"nine", "empty8", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.318f, 1.352f}},
+        {"ten", "empty9", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.94f, 1.33f}},
+        {"eleven", "empty10", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.66f, -0.85f}},
+        {"twelve", "empty11", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {33.38f, 3.12f}},
+        {"tharteen", "empty12", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {34.77f, 3.11f}},
+        {"fourteen", "empty13", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.18f, 3.12f}},
+        {"tool1", "nut1", &consume_as<Itemdrag>, kOldScrewCounts, &Dslrcamera::old_screw_out},
+        {"tool2", "cellrepair", &consume_as<Itemdrag>, kNewScrewCounts, &Dslrcamera::new_screw_set},
+        {"tool1", "cellrepair", &consume_as<Itemdrag>, kTighteningCounts, &Dslrcamera::screw_tightened},
     }};
 
     GameObject& dropped = other.object();
     const GameObject& own = object();
+    const int n = count();
+    bool matched = false;
     for (const Drop& d : kDrops) {
         if (!dropped.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
-        engine::Log::info("BrokenButton");
+        if (!matched) engine::Log::info("BrokenButton");
+        matched = true;
+        if (!d.counts.holds(n)) continue;
         if (d.take(dropped)) (this->*d.step)(dropped, d);
         return;
     }
@@ -383,6 +400,7 @@ void Dslrcamera::broken_button_into_tray(GameObject& button, const Drop&) {
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
     const int v = level::advance(&counter::brokendslr, kWho);
+    level::settle(&button);
     AnimationsStoppedALL();
     const int n = static_cast<int>(targetPositions.size());
 
@@ -426,6 +444,7 @@ void Dslrcamera::place_new_part(int k) {
 
 void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
     level::advance(&counter::brokendslr, kWho);
+    level::settle(&cap);
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
     AnimationsStoppedALL();
@@ -433,7 +452,9 @@ void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
         .move(&cap, kCapOverTray, kJumpTime)
         .act([this, cap = cap.ref()] {
             if (GameObject* c = cap.get()) level::reparent(*c, object());
-            if (count() != kHandOver || static_cast<int>(targetPositions.size()) <= kCapLanding) return;
+            if (!level::gate("dslr:cap in", count(), kHandOver) ||
+                static_cast<int>(targetPositions.size()) <= kCapLanding)
+                return;
             StepChain(*this)
                 .jump(cap.get(), xy(targetPositions[kCapLanding]), kJumpPower, kJumps, kJumpTime)
                 .act([this] { hand_over(); })
@@ -443,6 +464,8 @@ void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
 }
 
 void Dslrcamera::hand_over() {
+    // Once, whichever drop brought the count to the hand-over.
+    if (!level::gate("dslr:hand over", count(), kHandOver)) return;
     for (std::size_t i = 0; i < parts2.size(); ++i) {
         level::set_box_collider(level::slot(parts2, static_cast<int>(i), *this, "parts2"), true);
         if (GameObject* slot = optional_slot(collider1, static_cast<int>(i))) level::set_box_collider(slot, true);
@@ -458,6 +481,8 @@ void Dslrcamera::hand_over() {
             GameObject* screw = part(kFirstOldScrew);
             level::set_box_collider(screw, true);
             level::add_component<itemdrag2>(screw);
+            // It lies in the tray with the broken parts now: nothing takes it out again.
+            level::settle(screw);
         })
         .run();
 }
@@ -467,6 +492,7 @@ void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
     level::sound("allfixingitembacksound");
     invoke("ActivityPlayparticles", kParticlesDelay);
     level::advance(&counter::brokendslr, kWho);
+    level::settle(&button);
     level::set_sorting_order(&button, kNewButtonOrder);
     StepChain(*this)
         .jump(&button, row.at, kButtonJumpPower, kJumps, kJumpTime)
@@ -478,13 +504,15 @@ void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
 }
 
 void Dslrcamera::checklast() {
-    if (count() != kNewButtonsDone) return;
+    // Once, when the fourteenth button has landed, however quickly the last ones came.
+    if (!level::gate("dslr:buttons in", count(), kNewButtonsDone)) return;
     level::set_active(level::slot(parts2, kCell, *this, "parts2"), true);
     level::set_box_collider(target(kCellTarget), true);
 }
 
 void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {
     level::advance(&counter::brokendslr, kWho);
+    level::settle(&cell);
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
     AnimationsStoppedALL();
@@ -493,12 +521,14 @@ void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {
         .move(&cell, kCellLands, kJumpTime)
         .act([this, cell = cell.ref()] {
             if (GameObject* c = cell.get()) level::reparent(*c, object());
-            if (count() == kCellNext) invoke("CheckCount", kCheckCountDelay);
+            if (count() >= kCellNext) invoke("CheckCount", kCheckCountDelay);
         })
         .run();
 }
 
 void Dslrcamera::CheckCount() {
+    // Once: the cell part's landing and a broken button at the same count both ask for it.
+    if (!level::gate("dslr:cell in", count(), kCellNext)) return;
     if (GameObject* panel = stage())
         for (const auto& p : Parts1)
             if (GameObject* o = p.get()) level::reparent(*o, *panel);
@@ -517,6 +547,8 @@ void Dslrcamera::CheckCount() {
 void Dslrcamera::old_screw_out(GameObject& driver, const Drop&) {
     const OldScrew* row = row_for(kOldScrews, level::advance(&counter::brokendslr, kWho));
     if (!row) return;
+    // This screw is being undone: the screwdriver cannot be set on it a second time.
+    level::set_box_collider(&object(), false);
     StepChain(*this)
         .jump(&driver, row->driver_at, kJumpPower, kJumps, kScrewJumpTime)
         .act([this, driver = driver.ref(), hint = row->hint_off] {
@@ -556,6 +588,7 @@ void Dslrcamera::AnimationsStopped() {
 // ---- the new screws ----
 
 void Dslrcamera::new_screw_set(GameObject& screw, const Drop&) {
+    level::settle(&screw);
     level::sound("camerascrewfitting");
     level::set_sorting_order(&screw, kScrewOrder);
     invoke("ActivityPlayparticles1", kParticles1Delay);
@@ -598,6 +631,7 @@ void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
     if (const Tightening* row = row_for(kTightenings, v)) {
         chain.jump(&driver, row->driver_at, kJumpPower, kJumps, kJumpTime);
     } else if (v == kLastCount) {
+        level::settle(&driver);
         level::sound("allfixingitembacksound");
         level::set_sorting_order(&driver, kLastPartOrder);
         chain.jump(&driver, kLastPartSeated, kJumpPower, kJumps, kJumpTime);
@@ -612,7 +646,7 @@ void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
                 if (GameObject* d = driver.get()) tighten_start(new_part(row->screw), *d);
                 return;
             }
-            if (now != kLastCount) return;
+            if (!level::gate("dslr:last part", now, kLastCount)) return;
             StepChain(*this)
                 .scale(tool(kLastPart), kLastPartScale, kLastPartScaleTime)
                 .act([this] {
@@ -641,15 +675,21 @@ void Dslrcamera::Animationstoopedlast() {
     level::set_animator(new_part(row->screw), false);
     level::set_animator(driver, false);
     if (row->opens != kNoHint) level::set_box_collider(target(row->opens), true);
-    level::set_box_collider(driver, true);
     if (!row->last) {
+        level::set_box_collider(driver, true);
         StepChain(*this).move(driver, kDriverRight, 1.0f).run();
         return;
     }
+    // The screwdriver leaves for good: it carries the last part's tag and must not stand in for it. The last
+    // part is out of reach until it waits beside the camera.
+    GameObject* last = tool(kLastPart);
     StepChain(*this)
         .move(driver, kDriverAwayLeft, 1.0f)
-        .move(tool(kLastPart), kLastPartIn, 1.0f)
-        .act([this] { level::set_box_collider(target(kLastPartTarget), true); })
+        .move(last, kLastPartIn, 1.0f)
+        .act([this, last = level::keep(last)] {
+            level::set_box_collider(last.get(), true);
+            level::set_box_collider(target(kLastPartTarget), true);
+        })
         .run();
 }
 

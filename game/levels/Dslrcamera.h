@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/levels/levelkit.h"
 
 namespace game {
 
@@ -61,12 +62,14 @@ public:
     void Soundplay();
     void LevelcompleteActive();
 
-    // One drop-table row: the tags of a contact, the tool component that must hold the dropped object, and
-    // the step it runs. `at` is where a new button lands.
+    // One drop-table row: the tags of a contact, the tool component that must hold the dropped object, the
+    // counts of counter.brokendslr (before the drop) at which the step takes it, and the step it runs. `at`
+    // is where a new button lands.
     struct Drop {
         const char* tool;
         const char* target;
         bool (*take)(engine::GameObject& tool);
+        level::Counts counts;
         void (Dslrcamera::*step)(engine::GameObject& tool, const Drop& row);
         engine::Vec2 at{};
     };

@@ -62,6 +62,7 @@ void lensbroke::on_trigger_enter(engine::Collider2D& other) {
 }
 
 void lensbroke::new_lens_fitted(engine::GameObject& fresh) {
+    level::settle(&fresh);
     level::sound("allfixingitembacksound");
     level::sound("sharpblast");
     level::effect(kFitEffect);

@@ -87,19 +87,7 @@ constexpr Vec3 kTrayScale{0.6f, 0.6f, 0};
 constexpr int kTrayHint = 38;
 constexpr int kSlotCount = 9;  // EmptyParts 0-8; slot 9 is the closing piece
 
-// Which new part fits which slot.
-struct PartSlot {
-    std::string_view part, slot;
-};
-constexpr std::array<PartSlot, kSlotCount> kPartSlots{{{"one", "empty"},
-                                                      {"two", "empty1"},
-                                                      {"three", "empty2"},
-                                                      {"four", "empty3"},
-                                                      {"five", "empty4"},
-                                                      {"six", "empty5"},
-                                                      {"seven", "empty6"},
-                                                      {"eight", "empty7"},
-                                                      {"nine", "empty8"}}};
+constexpr int kFirstPartCount = kLastTrayCount;  // the tray is full: the new parts fit
 constexpr Vec3 kFittedScale{1, 1, 0};
 constexpr float kFitScaleTime = 1.0f;
 constexpr int kPartsDoneCount = 21;  // eight parts in: the closing piece comes
@@ -184,10 +172,15 @@ void phonescene::BrokenGlass() {
     level::hint(0, false);
     engine::GameObject* glass = at(PhoneScreenRepair, "PhoneScreenRepair", 0);
     level::set_box_collider(glass, false);
+    engine::GameObject* part = at(PhoneScreenRepair, "PhoneScreenRepair", 1);
     StepChain chain(*this);
     for (Vec2 leg : kGlassPath) chain.move(glass, leg, kGlassLegTime);
-    chain.move(at(PhoneScreenRepair, "PhoneScreenRepair", 1), kFirstPartWaits, 1.0f)
-        .act([] { level::hint(1, true); })
+    // Both new parts carry the same tag: each can be picked up only once it waits on screen for its turn.
+    chain.move(part, kFirstPartWaits, 1.0f)
+        .act([part = level::keep(part)] {
+            level::set_box_collider(part.get(), true);
+            level::hint(1, true);
+        })
         .run();
 }
 
@@ -199,11 +192,13 @@ void phonescene::BrokenCamera() {
     engine::GameObject* camera = at(PhoneScreenRepair, "PhoneScreenRepair", 2);
     level::set_box_collider(camera, false);
     engine::GameObject* socket = at(PhoneScreenRepair, "PhoneScreenRepair", 4);
+    engine::GameObject* part = at(PhoneScreenRepair, "PhoneScreenRepair", 3);
     StepChain(*this)
         .move(camera, kBrokenCameraAway, 0.5f)
-        .move(at(PhoneScreenRepair, "PhoneScreenRepair", 3), kSecondPartWaits, 1.0f)
-        .act([socket = socket ? socket->ref() : engine::Ref<engine::GameObject>()] {
+        .move(part, kSecondPartWaits, 1.0f)
+        .act([socket = level::keep(socket), part = level::keep(part)] {
             level::set_box_collider(socket.get(), true);
+            level::set_box_collider(part.get(), true);
             level::hint(4, true);
         })
         .run();
@@ -211,28 +206,32 @@ void phonescene::BrokenCamera() {
 
 // ---- drops ----
 
+// What each step takes, by the count before the drop: a drop no row takes at the count it comes in is
+// refused and goes back.
 void phonescene::on_trigger_enter(engine::Collider2D& other) {
-    using Step = void (phonescene::*)(engine::GameObject&);
-    struct Drop {
-        std::string_view tool, target;
-        Step step;
-    };
-    static constexpr std::array<Drop, 4> kDrops{{
-        {"cells", "cellrepair", &phonescene::cells_dropped},
-        {"brokebuttons", "tray", &phonescene::piece_into_tray},
-        {"broke", "collider1", &phonescene::part_fitted_one_at_a_time},
-        {"cap", "empty4", &phonescene::closing_piece_fitted},
+    using level::at_count;
+    using level::Counts;
+    constexpr Counts kParts{kFirstPartCount, kPartsDoneCount - 1};
+    static constexpr std::array<level::Drop<phonescene>, 15> kDrops{{
+        {"cells", "cellrepair", &phonescene::cells_dropped, true, nullptr, at_count(kCellsArrivals[0].count - 1)},
+        {"cells", "cellrepair", &phonescene::cells_dropped, true, nullptr, at_count(kCellsArrivals[1].count - 1)},
+        {"brokebuttons", "tray", &phonescene::piece_into_tray, true, nullptr, {kFirstTrayCount - 1, kLastTrayCount - 1}},
+        {"one", "empty", &phonescene::part_fitted, true, nullptr, kParts},
+        {"two", "empty1", &phonescene::part_fitted, true, nullptr, kParts},
+        {"three", "empty2", &phonescene::part_fitted, true, nullptr, kParts},
+        {"four", "empty3", &phonescene::part_fitted, true, nullptr, kParts},
+        {"five", "empty4", &phonescene::part_fitted, true, nullptr, kParts},
+        {"six", "empty5", &phonescene::part_fitted, true, nullptr, kParts},
+        {"seven", "empty6", &phonescene::part_fitted, true, nullptr, kParts},
+        {"eight", "empty7", &phonescene::part_fitted, true, nullptr, kParts},
+        // The ninth is a spare: it fits while the holder is in, and counts nothing.
+        {"nine", "empty8", &phonescene::spare_fitted, true, nullptr, kParts},
+        {"broke", "collider1", &phonescene::part_fitted_one_at_a_time, true, nullptr,
+         {kFirstSingleCount - 1, kLastSingleCount - 1}},
+        {"cap", "empty4", &phonescene::closing_piece_fitted, true, nullptr, at_count(kPartsDoneCount)},
+        {"cap", "empty4", &phonescene::closing_piece_fitted, true, nullptr, at_count(kLastSingleCount)},
     }};
-
-    engine::GameObject& tool = other.object();
-    const engine::GameObject& self = object();
-    Step step = nullptr;
-    for (const Drop& d : kDrops)
-        if (tool.compare_tag(d.tool) && self.compare_tag(d.target)) step = d.step;
-    for (const PartSlot& p : kPartSlots)
-        if (tool.compare_tag(p.part) && self.compare_tag(p.slot)) step = &phonescene::part_fitted;
-    if (!step || !level::consume(tool)) return;
-    (this->*step)(tool);
+    if (const std::int32_t* n = phone_count()) level::dispatch_drop(*this, kDrops, other, *n);
 }
 
 void phonescene::cells_dropped(engine::GameObject& part) {
@@ -246,6 +245,9 @@ void phonescene::cells_dropped(engine::GameObject& part) {
     if (!arrival) return;
     const CellsArrival a = *arrival;
 
+    // The part is in for good, and its target is spent: the other part cannot be put there instead.
+    level::settle(&part);
+    level::set_box_collider(&object(), false);
     blast(a.effect);
     level::hint(a.hint_off, false);
     engine::GameObject* off = at(Panels, "Panels", a.panel_off);
@@ -272,6 +274,7 @@ void phonescene::piece_into_tray(engine::GameObject& piece) {
     level::sound("itemplaceintray");
     invoke("Particlesplay", kParticlesDelay);
     const int count = advance_count();
+    level::settle(&piece);
     if (count < kFirstTrayCount || count > kLastTrayCount) return;
 
     world().tweens().scale(piece, kTrayScale, 1.0f);
@@ -296,14 +299,28 @@ void phonescene::part_fitted(engine::GameObject& part) {
     invoke("Particlesplay", kParticlesDelay);
     level::set_box_collider(&object(), false);
     advance_count();
-    world().tweens().scale(part, kFittedScale, kFitScaleTime);
-    level::reparent(part, object());
+    seat(part);
     StepChain(*this).jump(&part, kPartLands, kJumpPower, kJumps, kJumpTime).act([this] { check(); }).run();
 }
 
+void phonescene::spare_fitted(engine::GameObject& part) {
+    level::sound("allfixingitembacksound");
+    invoke("Particlesplay", kParticlesDelay);
+    level::set_box_collider(&object(), false);
+    seat(part);
+    StepChain(*this).jump(&part, kPartLands, kJumpPower, kJumps, kJumpTime).run();
+}
+
+void phonescene::seat(engine::GameObject& part) {
+    level::settle(&part);
+    world().tweens().scale(part, kFittedScale, kFitScaleTime);
+    level::reparent(part, object());
+}
+
 void phonescene::check() {
+    // Once, when the eighth part has landed, however quickly the last ones came.
     const std::int32_t* n = phone_count();
-    if (!n || *n != kPartsDoneCount) return;
+    if (!n || !level::gate("phone:parts in", *n, kPartsDoneCount)) return;
     level::set_box_collider(at(EmptyParts, "EmptyParts", kClosingSlot), true);
     StepChain(*this).move(at(Tools, "Tools", 2), kToolAway, 1.0f).act([this] { closing_actions(); }).run();
 }
@@ -314,8 +331,7 @@ void phonescene::part_fitted_one_at_a_time(engine::GameObject& part) {
     const int count = advance_count();
     if (count < kFirstSingleCount || count > kLastSingleCount) return;
 
-    world().tweens().scale(part, kFittedScale, kFitScaleTime);
-    level::reparent(part, object());
+    seat(part);
     StepChain chain(*this);
     chain.jump(&part, single_landing(count), kJumpPower, kJumps, kJumpTime);
     if (count < kLastSingleCount) {
@@ -339,6 +355,7 @@ void phonescene::closing_actions() {
 }
 
 void phonescene::closing_piece_fitted(engine::GameObject& piece) {
+    level::settle(&piece);
     level::sound("allfixingitembacksound");
     level::set_sorting_order(&piece, kClosingPieceFittedOrder);
     blast(7);

@@ -48,6 +48,10 @@ private:
     void cells_dropped(engine::GameObject& part);
     void piece_into_tray(engine::GameObject& piece);
     void part_fitted(engine::GameObject& part);
+    // The spare new part: it fits its slot but is no step.
+    void spare_fitted(engine::GameObject& part);
+    // A new part settles into the slot that took it.
+    void seat(engine::GameObject& part);
     void part_fitted_one_at_a_time(engine::GameObject& part);
     void closing_piece_fitted(engine::GameObject& piece);
     // Brings the closing piece in once the new parts are in.

@@ -23,6 +23,7 @@ struct watchscene::SlotRow {
     std::string_view part, slot;
     Vec2 lands;
     bool jumps_first;  // jumps in its holder and becomes the slot's child on landing
+    level::Counts counts;  // the counts (before the drop) at which the slot takes its part
 };
 
 namespace {
@@ -85,20 +86,21 @@ constexpr std::array<Vec2, 11> kNewLandings{{{-5.3f, 3.8f},
 constexpr int kLastNew = kFirstNew + static_cast<int>(kNewLandings.size()) - 1;
 constexpr int kLastSlot = 10;
 constexpr int kLastPartOrder = 2;
+constexpr level::Counts kNewParts{kLastTray, kLastNew - 1};
 
 // The new parts each into its own slot.
 constexpr std::array<watchscene::SlotRow, 11> kSlots{{
-    {"one", "empty", {0.017f, -0.282f}, false},
-    {"two", "empty1", {0.01f, -0.8f}, false},
-    {"three", "empty2", {-0.009f, 0.761f}, false},
-    {"four", "empty3", {0.01f, 0.27f}, false},
-    {"five", "empty4", {-0.01f, 0.09f}, false},
-    {"six", "empty5", {0, 0.05f}, false},
-    {"seven", "empty6", {0.16f, 0.24f}, false},
-    {"eight", "empty7", {0, 0}, false},
-    {"nine", "empty8", {0, 0}, false},
-    {"ten", "empty9", {0, 0}, false},
-    {"eleven", "empty10", {-4.09f, 3.52f}, true},
+    {"one", "empty", {0.017f, -0.282f}, false, kNewParts},
+    {"two", "empty1", {0.01f, -0.8f}, false, kNewParts},
+    {"three", "empty2", {-0.009f, 0.761f}, false, kNewParts},
+    {"four", "empty3", {0.01f, 0.27f}, false, kNewParts},
+    {"five", "empty4", {-0.01f, 0.09f}, false, kNewParts},
+    {"six", "empty5", {0, 0.05f}, false, kNewParts},
+    {"seven", "empty6", {0.16f, 0.24f}, false, kNewParts},
+    {"eight", "empty7", {0, 0}, false, kNewParts},
+    {"nine", "empty8", {0, 0}, false, kNewParts},
+    {"ten", "empty9", {0, 0}, false, kNewParts},
+    {"eleven", "empty10", {-4.09f, 3.52f}, true, kNewParts},
 }};
 constexpr int kPartsInCount = 24;
 
@@ -187,22 +189,27 @@ void watchscene::PanelActive() {
 // ---- drops ----
 
 void watchscene::on_trigger_enter(engine::Collider2D& other) {
-    static constexpr std::array<level::Drop<watchscene>, 4> kDrops{{
-        {"cells", "cellrepair", &watchscene::cells_dropped, true, &level::consume_as<Itemdrag>},
-        {"broke", "tray", &watchscene::into_tray, true, &level::consume_as<itemdrag2>},
-        {"newbutton", "collider3", &watchscene::new_part_on_target, true, &level::consume_as<Itemdrag>},
-        {"capplace", "cellrepair", &watchscene::cap_dropped, true, &level::consume_as<Itemdrag>},
+    using level::at_count;
+    // What each step takes, by the count before the drop; a drop no row takes is refused and goes back.
+    static constexpr std::array<level::Drop<watchscene>, 5> kDrops{{
+        {"cells", "cellrepair", &watchscene::cells_dropped, true, &level::consume_as<Itemdrag>, at_count(kInsideCount - 1)},
+        {"cells", "cellrepair", &watchscene::cells_dropped, true, &level::consume_as<Itemdrag>, at_count(kLastCount - 1)},
+        {"broke", "tray", &watchscene::into_tray, true, &level::consume_as<itemdrag2>, {kFirstTray - 1, kLastTray - 1}},
+        {"newbutton", "collider3", &watchscene::new_part_on_target, true, &level::consume_as<Itemdrag>, kNewParts},
+        {"capplace", "cellrepair", &watchscene::cap_dropped, true, &level::consume_as<Itemdrag>, at_count(kPartsInCount)},
     }};
-    if (level::dispatch_drop(*this, kDrops, other)) return;
+    const int count = watch_count();
+    if (level::dispatch_drop(*this, kDrops, other, count)) return;
     GameObject& part_in = other.object();
     for (const SlotRow& row : kSlots) {
-        if (!part_in.compare_tag(row.part) || !object().compare_tag(row.slot)) continue;
+        if (!part_in.compare_tag(row.part) || !object().compare_tag(row.slot) || !row.counts.holds(count)) continue;
         if (level::consume_as<Itemdrag>(part_in)) new_part_in_slot(part_in, row);
         return;
     }
 }
 
 void watchscene::cells_dropped(GameObject& part_in) {
+    level::settle(&part_in);
     level::set_sorting_order(&part_in, kCellsOrder);
     level::sound("allfixingitembacksound");
     const int count = advance_count();
@@ -228,6 +235,7 @@ void watchscene::into_tray(GameObject& part_in) {
     level::sound("itemplaceintray");
     invoke("Activityparticle", kEffectDelay);
     const int v = advance_count();
+    level::settle(&part_in);
     if (v < kFirstTray || v > kLastTray) return;
     level::hint(v, false);
     StepChain chain(*this);
@@ -256,6 +264,7 @@ void watchscene::new_part_on_target(GameObject& part_in) {
     invoke("Activityparticle", kEffectDelay);
     level::set_box_collider(&object(), false);
     const int v = advance_count();
+    level::settle(&part_in);
     if (v < kFirstNew || v > kLastNew) return;
     const int next = v < kLastNew ? v - kFirstNew + 1 : kLastSlot;
     StepChain chain(*this);
@@ -279,6 +288,7 @@ void watchscene::new_part_in_slot(GameObject& part_in, const SlotRow& row) {
     invoke("Activityparticle", kEffectDelay);
     level::set_box_collider(&object(), false);
     advance_count();
+    level::settle(&part_in);
     auto into_me = [this, p = part_in.ref()] {
         if (GameObject* o = p.get()) level::reparent(*o, object());
     };
@@ -297,17 +307,22 @@ void watchscene::bring_cap(std::function<void()> then) {
 }
 
 void watchscene::check() {
-    if (watch_count() != kPartsInCount) return;
+    // Once, when the eleventh part has landed, however quickly the last ones came.
+    if (!level::gate("watch:parts in", watch_count(), kPartsInCount)) return;
     bring_cap([this] { level::set_box_collider(part(3), true); });
 }
 
 void watchscene::cap_dropped(GameObject& cap) {
+    level::settle(&cap);
     level::sound("allfixingitembacksound");
     level::set_sorting_order(&cap, kCapOrder);
     invoke("Activityparticle", kCapEffectDelay);
+    GameObject* last = part(2);
     StepChain(*this)
         .jump(&cap, kCapLands, kJumpPower, kJumps, kJumpTime)
-        .jump(part(2), kFinalPartWaits, kJumpPower, kJumps, kJumpTime)
+        .jump(last, kFinalPartWaits, kJumpPower, kJumps, kJumpTime)
+        // The last part waits out of reach until it is in place beside the watch.
+        .act([last = level::keep(last)] { level::set_box_collider(last.get(), true); })
         .run();
 }
 

@@ -42,7 +42,7 @@ TEST(DslrSteps, StartsWithTheCrackedLensToTap) {
     EXPECT_TRUE(s.collider_on(kLens));
     EXPECT_FALSE(s.collider_on(kNewLens));
     EXPECT_FALSE(s.collider_on(kCover));
-    EXPECT_EQ(mask_parts_on(s.at(mask(0))), 3);
+    EXPECT_EQ(mask_parts_on(s.at(mask(0))), 0) << "the first mask lies under the closed cover";
     EXPECT_EQ(mask_parts_on(s.at(mask(1))), 0);
     for (int i = 0; i < 14; ++i) EXPECT_FALSE(s.collider_on(broken(i))) << broken(i);
     ASSERT_TRUE(game::Dslrcamera::instance);

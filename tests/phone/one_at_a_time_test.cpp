@@ -165,16 +165,23 @@ TEST_F(OneAtATime, EachFittedPartOpensTheNextSlotAndTheLastBringsTheClosingPiece
     EXPECT_TRUE(collider_on(targets[8])) << "the copy that ran the closing actions switches its own box back on";
 }
 
-TEST_F(OneAtATime, ADropOutsideTheCountsOnlyCountsAndLeavesThePartWhereItWas) {
-    game::counter::instance->phonecount = 13;  // this drop makes 14: no step of the rule
+// A drop at a count the rule does not list is refused: nothing counts, the target stays open and the part
+// goes back where it was picked up, to be fitted when its turn comes.
+TEST_F(OneAtATime, ADropOutsideTheCountsIsRefusedAndThePartGoesBack) {
+    game::counter::instance->phonecount = 13;  // this drop would make 14: no step of the rule
+    const Vec3 home = parts[0]->position();
     drop(parts[0], targets[0]);
-    EXPECT_EQ(game::counter::instance->phonecount, 14);
-    EXPECT_FALSE(collider_on(targets[0])) << "the target's own box goes off on every drop";
+    EXPECT_EQ(game::counter::instance->phonecount, 13);
+    EXPECT_TRUE(collider_on(targets[0])) << "a refused drop leaves the target open";
     EXPECT_EQ(parts[0]->parent(), holder);
-    const Vec3 where = parts[0]->position();
     seconds(1.0);
-    EXPECT_EQ(parts[0]->position(), where);
+    EXPECT_NEAR(parts[0]->position().x, home.x, 1e-4) << "back where it was picked up";
+    EXPECT_NEAR(parts[0]->position().y, home.y, 1e-4);
+    EXPECT_TRUE(collider_on(parts[0])) << "and can be picked up again";
     EXPECT_FALSE(collider_on(targets[1]));
+    game::counter::instance->phonecount = 14;
+    drop(parts[0], targets[0]);
+    EXPECT_EQ(game::counter::instance->phonecount, 15) << "its turn";
 }
 
 // A scene that leaves a slot empty gets an error naming the field and the slot; the script goes on.
