@@ -306,8 +306,11 @@ void Dslrcamera::UpperBoxRemove() {
     level::sound("camerabckcover");
     StepChain chain(*this);
     for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
-    // Nothing under the cover can be rubbed before it is off.
-    chain.act([this] { set_mask(0, true); })
+    // Nothing under the cover can be rubbed before it is off, nor pointed at.
+    chain.act([this] {
+             set_mask(0, true);
+             level::hint(kFirstMaskHint, true);
+         })
         .move(tool(kCleaner), kCleanerIn, 1.0f)
         .act([this] {
             level::hint(kRubHint, true);
