@@ -19,6 +19,8 @@ namespace {
 using engine::DirtyRegion;
 using engine::PixelRect;
 
+// The record of every item that shows nothing.
+constexpr std::uint64_t kShowsNothing = 0x5eed0000dead0001ull;
 // Extra pixels around an item's corners: filtering and rounding may colour a pixel past them.
 constexpr int kMargin = 2;
 // Items unchanged this many frames may go into the composed base, and at least this many of them.
@@ -82,6 +84,23 @@ PixelRect bounds_of(const engine::Vec2* p, std::size_t n) {
 }
 
 SDL_Rect to_sdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// Twice the area a polygon's corners enclose (shoelace); zero for a quad scaled flat.
+float doubled_area(const engine::Vec2* p, std::size_t n) {
+    float a = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const engine::Vec2& u = p[i];
+        const engine::Vec2& v = p[(i + 1) % n];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return std::abs(a);
+}
+
+bool finite_points(const engine::Vec2* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    return true;
+}
 
 // Rows [y0, y0 + h) x [x0, x0 + w) of an engine texture, top row first, as ARGB8888 (what the offscreen
 // target holds, so software blits convert nothing).
@@ -443,6 +462,18 @@ void ListRenderer::record(const engine::RenderList& list) {
                 continue;
             }
         }
+        if (shows_nothing(list, item)) {
+            // Covers no pixel, is clear or lies off screen: one record for all such, so however it changes it
+            // changes nothing. Its texture stays held for when it shows again.
+            r = ItemRecord{};
+            r.hash = r.shape_hash = kShowsNothing;
+            info.skip = true;
+            const engine::Texture* t = nullptr;
+            if (const auto* q = std::get_if<engine::QuadItem>(&item)) t = q->texture, reusable_[k] = 1;
+            else if (const auto* f = std::get_if<engine::FanItem>(&item)) t = f->texture;
+            if (auto it = t ? textures_.find(t) : textures_.end(); it != textures_.end()) it->second.last_frame = frame_;
+            continue;
+        }
         RecordHash h;
         h.word(item.index());
         if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
@@ -526,6 +557,38 @@ void ListRenderer::record(const engine::RenderList& list) {
         r.hash = h.h;
         if (info.skip) r.bounds = {};
     }
+}
+
+bool ListRenderer::shows_nothing(const engine::RenderList& list, const engine::DrawItem& item) const {
+    const PixelRect screen{0, 0, list.screen_width, list.screen_height};
+    if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
+        const engine::Vec2* p = q->pos;
+        if (to_sdl(q->color).a == 0 || !finite_points(p, 4)) return true;
+        if (intersection(bounds_of(p, 4), screen).empty()) return true;
+        if (doubled_area(p, 4) < 1e-6f) return true;
+        const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+        if (software_ && upright) {
+            // Copied to whole pixels: a quad thinner than half a pixel rounds to none.
+            const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+            const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+            return round_px(x1) <= round_px(x0) || round_px(y1) <= round_px(y0);
+        }
+        return false;
+    }
+    if (const auto* f = std::get_if<engine::FanItem>(&item)) {
+        if (f->count < 3 || f->first + f->count > list.fan_positions.size()) return false;  // a fault, skipped anyway
+        const engine::Vec2* p = &list.fan_positions[f->first];
+        if (to_sdl(f->color).a == 0 || !finite_points(p, f->count)) return true;
+        if (intersection(bounds_of(p, f->count), screen).empty()) return true;
+        float area = 0;
+        for (std::uint32_t i = 1; i + 1 < f->count; ++i) {
+            const engine::Vec2 a = p[i] - p[0], b = p[i + 1] - p[0];
+            area += std::abs(a.x * b.y - a.y * b.x);
+        }
+        return area < 1e-6f;
+    }
+    if (const auto* t = std::get_if<engine::TextItem>(&item)) return to_sdl(t->color).a == 0 || t->text.empty() || t->pixel_size <= 0;
+    return false;
 }
 
 // The screen area showing the texture rectangles that changed between the two versions: each rectangle's

@@ -120,6 +120,42 @@ TEST_F(RedrawTest, StillFramesDrawNothingAndChangedOnesOnlyAroundTheChange) {
     EXPECT_EQ(differs_from_whole_redraw(), 0);
 }
 
+// Items that show nothing (scaled flat, clear, or off screen) draw nothing however they keep changing, and
+// one that comes back into view is drawn again where it shows.
+TEST_F(RedrawTest, ItemsThatShowNothingCostNoFrame) {
+    struct Case {
+        const char* what;
+        engine::Vec3 at, scale;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"scaled flat", {0, 0, 0}, {1, 0, 1}, 1},
+        {"scaled to a line", {0, 0, 0}, {0, 1, 1}, 1},
+        {"clear", {0, 0, 0}, {1, 1, 1}, 0},
+        {"off screen", {40, 0, 0}, {1, 1, 1}, 1},
+    };
+    sprite("Still", "ui/lock", {3, 0, 0}, -1);
+    for (const Case& c : cases) {
+        auto& o = sprite(c.what, "ui/splash_logo", c.at, 1);  // keeps turning
+        o.set_local_scale(c.scale);
+        o.get_component<engine::SpriteRenderer>()->set_color({1, 1, 1, c.alpha});
+        h.frames(2);
+        for (int f = 0; f < 10; ++f) {
+            h.frame();
+            EXPECT_EQ(renderer().stats().redrawn_pixels, 0) << c.what << ", frame " << f;
+        }
+        // In view again, it is drawn.
+        o.set_position({0, 0, 0});
+        o.set_local_scale({1, 1, 1});
+        o.get_component<engine::SpriteRenderer>()->set_color({1, 1, 1, 1});
+        h.frame();
+        EXPECT_GT(renderer().stats().redrawn_pixels, 0) << c.what;
+        EXPECT_EQ(differs_from_whole_redraw(), 0) << c.what;
+        o.set_active(false);
+        h.frame();
+    }
+}
+
 // Moving, turning, vanishing, pulsing and fading sprites, overlapping each other, and a changing label:
 // after every frame the picture built from partial redraws is the whole picture.
 TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
