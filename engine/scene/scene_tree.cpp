@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -118,6 +119,8 @@ int depth_of(const SceneNode* n) {
 }
 
 struct Reading {
+    Reading(const SceneTreeReader& r, SceneTree& t, SceneFaults& f) : reader(r), tree(t), faults(f) {}
+
     const SceneTreeReader& reader;
     SceneTree& tree;
     SceneFaults& faults;
@@ -125,6 +128,44 @@ struct Reading {
     std::size_t objects = 0;
     int file_reads = 0;
     bool stopped = false;  // a limit was reached or the read was interrupted: nothing more is read
+    // A prefab placed forty times is read, parsed and its path resolved once per read of the scene.
+    std::map<std::string, json> parsed;               // by canonical path
+    std::map<std::string, fs::path> canonical_paths;  // by path as found
+    std::map<std::string, std::string> shown_names;   // by path as found
+    std::map<std::pair<std::string, std::string>, fs::path> located;  // by name and folder beside
+    std::optional<fs::path> root;                     // the scenes folder, canonical
+
+    const fs::path& canonical(const fs::path& p) {
+        auto [it, fresh] = canonical_paths.try_emplace(p.string());
+        if (fresh) {
+            std::error_code ec;
+            it->second = fs::weakly_canonical(p, ec);
+        }
+        return it->second;
+    }
+
+    // As SceneTreeReader::display_name, with the folder and each path canonicalised once.
+    const std::string& shown(const fs::path& p) {
+        auto [it, fresh] = shown_names.try_emplace(p.string());
+        if (!fresh) return it->second;
+        if (!root) {
+            std::error_code ec;
+            root = fs::weakly_canonical(reader.scenes_dir(), ec);
+            if (ec) root = fs::path();
+        }
+        it->second = p.generic_string();
+        if (!root->empty()) {
+            const fs::path rel = canonical(p).lexically_relative(*root);
+            if (!rel.empty() && *rel.begin() != "..") it->second = rel.generic_string();
+        }
+        return it->second;
+    }
+
+    const fs::path& locate(const std::string& name, const fs::path& beside) {
+        auto [it, fresh] = located.try_emplace(std::pair(name, beside.string()));
+        if (fresh) it->second = reader.locate(name, beside);
+        return it->second;
+    }
 
     void stop(const SceneContext& ctx, const std::string& object, const std::string& field, std::string message) {
         if (!stopped) fault(ctx, object, field, std::move(message));
@@ -144,31 +185,40 @@ struct Reading {
     }
 
     // The JSON of a file named by an include or prefab entry; faults reported at the entry.
-    std::optional<json> open(const std::string& name, const SceneContext& at, const std::string& object,
-                             const std::string& key, fs::path& found) {
-        const fs::path beside = reader.locate(at.file).parent_path();
-        found = reader.locate(name, at.file.empty() ? fs::path() : beside);
+    const json* open(const std::string& name, const SceneContext& at, const std::string& object, const std::string& key,
+                     fs::path& found) {
+        const fs::path beside = locate(at.file, {}).parent_path();
+        found = locate(name, at.file.empty() ? fs::path() : beside);
         if (found.empty()) {
             fault(at, object, key, key + " \"" + name + "\" not found (looked in " + reader.scenes_dir().generic_string() + ")");
-            return std::nullopt;
+            return nullptr;
         }
-        std::error_code ec;
-        const fs::path canon = fs::weakly_canonical(found, ec);
+        const fs::path& canon = canonical(found);
         if (std::find(open_files.begin(), open_files.end(), canon) != open_files.end()) {
             fault(at, object, key, key + " \"" + name + "\" includes itself");
-            return std::nullopt;
+            return nullptr;
         }
         if (++file_reads > SceneTreeReader::kMaxFileReads) {
             stop(at, object, key,
                  "the scene places more than " + std::to_string(SceneTreeReader::kMaxFileReads) +
                      " included files (repeats counted); \"" + name + "\" and the rest are not read");
-            return std::nullopt;
+            return nullptr;
         }
         return parse_file(found);
     }
 
-    std::optional<json> parse_file(const fs::path& p) {
-        const std::string shown = reader.display_name(p);
+    // The file's JSON, read and parsed on its first use in this read; a file that fails is tried (and its
+    // fault reported) each time it is named.
+    const json* parse_file(const fs::path& p) {
+        const std::string key = canonical(p).string();
+        if (auto it = parsed.find(key); it != parsed.end()) return &it->second;
+        std::optional<json> j = read_json(p);
+        if (!j) return nullptr;
+        return &parsed.emplace(key, std::move(*j)).first->second;
+    }
+
+    std::optional<json> read_json(const fs::path& p) {
+        const std::string& shown = this->shown(p);
         std::ifstream in(p, std::ios::binary);
         if (!in) {
             faults.push_back({shown, "", "", "cannot read the file"});
@@ -209,10 +259,9 @@ struct Reading {
     // Reads a whole file whose objects go below `parent` (or become scene roots) and returns its context.
     SceneContext* read_file(const fs::path& p, const json& j, SceneNode* parent, const SceneContext* outer,
                             std::vector<std::unique_ptr<SceneNode>>& out) {
-        std::error_code ec;
-        open_files.push_back(fs::weakly_canonical(p, ec));
+        open_files.push_back(canonical(p));
         tree.files.push_back(p);
-        SceneContext& ctx = new_context(reader.display_name(p), outer);
+        SceneContext& ctx = new_context(shown(p), outer);
         for (auto& [k, v] : j.items()) {
             if (k == "objects") continue;
             if (k == "name") {
@@ -465,7 +514,7 @@ struct Reading {
 
 SceneTree SceneTreeReader::read(const std::string& file, SceneFaults& faults) const {
     SceneTree tree;
-    Reading r{*this, tree, faults, {}};
+    Reading r(*this, tree, faults);
     const fs::path found = locate(file);
     if (found.empty()) {
         faults.push_back({file, "", "", "scene file not found (looked in " + scenes_dir_.generic_string() + ")"});
