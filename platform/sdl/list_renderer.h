@@ -71,6 +71,8 @@ public:
         std::size_t base_items = 0;    // items copied from the composed bottom of the picture instead
     };
     const Stats& stats() const { return stats_; }
+    // The screen rectangles the last draw drew (the whole screen when it drew everything).
+    const engine::DirtyRegion& drawn() const { return dirty_; }
     std::size_t cached_textures() const { return textures_.size(); }
     TextCache& text() { return text_; }
 

@@ -17,6 +17,7 @@
 #include "engine/scene/build_list.h"
 #include "engine/scene/scene_file.h"
 #include "engine/time/clock.h"
+#include "platform/sdl/display.h"
 #include "platform/sdl/paths.h"
 
 namespace engine {
@@ -25,7 +26,6 @@ class World;
 
 namespace platform {
 
-class Display;
 class EventPump;
 class InputRecorder;
 class ListRenderer;
@@ -48,6 +48,7 @@ struct RuntimeOptions {
     bool warm_raster_cache = true;
     std::optional<std::uint32_t> seed;
     bool audio = true;  // open a sound device when not headless
+    RendererChoice renderer = RendererChoice::Auto;  // how a window is drawn
     std::string title = "Mendery";
 };
 
@@ -127,6 +128,7 @@ public:
     bool write_dump(const std::filesystem::path& file) const;
 
 private:
+    void give_back_memory();
     void on_pause(bool paused);
     void note_frame_time(double ms);
     FrameTimes frame_times_;
@@ -150,6 +152,7 @@ private:
     std::map<std::string, DumpSection> dump_sections_;
     bool quit_ = false;
     bool loaded_this_frame_ = false;
+    bool trim_when_idle_ = false;  // a scene was loaded since the heap last gave back its free pages
 };
 
 }  // namespace platform
