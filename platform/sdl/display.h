@@ -85,6 +85,9 @@ public:
     float raster_scale() const;
     // Window coordinates to the design's logical pixels, top-left origin (as SDL gives them).
     engine::Vec2 window_to_logical(float x, float y) const;
+    // A mouse event's coordinates to logical pixels: SDL's renderer has scaled them already, a window
+    // composed in memory has none to do it.
+    engine::Vec2 mouse_to_logical(float x, float y) const { return renderer_ ? engine::Vec2{x, y} : window_to_logical(x, y); }
     int window_width() const;
     int window_height() const;
 

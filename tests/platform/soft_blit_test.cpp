@@ -16,6 +16,8 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_list.h"
 #include "engine/render/sprite_renderer.h"
@@ -307,6 +309,18 @@ TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
         long differ = 0;
         for (std::size_t i = 0; i < whole.size(); ++i) differ += (partial[i] & 0xffffffu) != (whole[i] & 0xffffffu);
         EXPECT_EQ(differ, 0);
+
+        // The mouse over the window lands where the letterbox shows the design: its middle is the design's.
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(rt.display().sdl_window());
+        e.motion.x = w / 2;
+        e.motion.y = h / 4;
+        SDL_PushEvent(&e);
+        rt.frame();
+        const engine::Vec2 p = rt.world().input().pointer_position();
+        EXPECT_NEAR(p.x, 960, 2);
+        EXPECT_NEAR(p.y, 1080 - 270, 2);  // bottom-left origin
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
