@@ -66,6 +66,7 @@ Harness::Harness(HarnessOptions options) : draw_frames_(options.draw_frames) {
     ro.seed = options.seed;
     ro.audio = false;
     ro.warm_raster_cache = options.warm_raster_cache;
+    ro.band_threads = options.band_threads;
     owned_ = std::make_unique<Runtime>(ro);
     runtime_ = owned_.get();
     if (options.install_build_list) runtime_->install_build_list();

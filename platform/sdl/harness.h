@@ -33,6 +33,8 @@ struct HarnessOptions {
     bool draw_frames = false;
     // Rasterise sprites into the cache ahead of their scenes (off: a test's frames cost only themselves).
     bool warm_raster_cache = false;
+    // Threads that draw a frame's bands (the caller's included); negative: one per usable core, up to 8.
+    int band_threads = -1;
 };
 
 class Harness {

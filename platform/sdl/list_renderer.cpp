@@ -206,7 +206,7 @@ bool source_rect(const engine::Vec2* t, int width, int height, SDL_Rect& src) {
 
 }  // namespace
 
-ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface* target)
+ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface* target, int band_threads)
     : renderer_(renderer), text_scale_(text_scale), text_(renderer, kFontDir) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -216,7 +216,7 @@ ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface
     direct_ = software_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && text_scale == 1.0f;
     if (direct_) {
         target_ = {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4};
-        pool_ = std::make_unique<BandPool>();
+        pool_ = std::make_unique<BandPool>(band_threads < 0 ? -1 : std::max(0, band_threads - 1));
     }
 }
 

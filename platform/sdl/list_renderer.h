@@ -47,7 +47,8 @@ class ListRenderer {
 public:
     // text_scale: output pixels per logical pixel, so labels are rendered sharp on large outputs. target: the
     // surface a software renderer draws into, to be drawn into directly.
-    ListRenderer(SDL_Renderer* renderer, float text_scale = 1.0f, SDL_Surface* target = nullptr);
+    // band_threads: threads drawing the bands (the caller's included), negative for one per usable core.
+    ListRenderer(SDL_Renderer* renderer, float text_scale = 1.0f, SDL_Surface* target = nullptr, int band_threads = -1);
     ~ListRenderer();
     ListRenderer(const ListRenderer&) = delete;
     ListRenderer& operator=(const ListRenderer&) = delete;

@@ -50,7 +50,8 @@ Runtime::Runtime(RuntimeOptions options)
     sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
     display_ = options_.headless ? Display::offscreen() : Display::window(options_.title, 1280, 720, options_.renderer);
     if (!options_.headless) engine::Log::info("Drawing with " + display_->renderer_name());
-    renderer_ = std::make_unique<ListRenderer>(display_->draw_renderer(), display_->raster_scale(), display_->target());
+    renderer_ = std::make_unique<ListRenderer>(display_->draw_renderer(), display_->raster_scale(), display_->target(),
+                                               options_.band_threads);
 
     engine::register_engine_types();
     world_ = std::make_unique<engine::World>();

@@ -49,6 +49,8 @@ struct RuntimeOptions {
     std::optional<std::uint32_t> seed;
     bool audio = true;  // open a sound device when not headless
     RendererChoice renderer = RendererChoice::Auto;  // how a window is drawn
+    // Threads that draw a frame's bands (the caller's included); negative: one per usable core, up to 8.
+    int band_threads = -1;
     std::string title = "Mendery";
 };
 
