@@ -321,6 +321,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     const std::uint32_t rgba = (static_cast<std::uint32_t>(tint.r) << 24) | (tint.g << 16) | (tint.b << 8) | tint.a;
     Cached& s = scaled_[ScaledKey{&t, src.x, src.y, src.w, src.h, w, h, rgba}];
     s.last_frame = frame_;
+    last_scaled_ = &s;
     if (s.texture && s.version == c.version && s.id == c.id) return s.texture;
     s.width = w;
     s.height = h;
@@ -458,6 +459,7 @@ void ListRenderer::record(const engine::RenderList& list) {
                 r = last_records_[k];
                 info = last_infos_[k];
                 if (info.tex) info.tex->last_frame = frame_;
+                if (info.scaled) info.scaled->last_frame = frame_;
                 reusable_[k] = 1;
                 continue;
             }
@@ -556,6 +558,11 @@ void ListRenderer::record(const engine::RenderList& list) {
         h.word(r.texture_version);
         r.hash = h.h;
         if (info.skip) r.bounds = {};
+        // Shown as it was (a move that rounds to the same pixels): its scaled copy is still the one on screen.
+        if (k < last_records_.size() && last_records_[k].hash == r.hash && last_infos_[k].scaled) {
+            info.scaled = last_infos_[k].scaled;
+            info.scaled->last_frame = frame_;
+        }
     }
 }
 
@@ -874,11 +881,14 @@ void ListRenderer::use_batch_texture(SDL_Texture* sdl) {
 }
 
 void ListRenderer::draw_item(const engine::RenderList& list, std::size_t k) {
-    const ItemInfo& info = infos_[k];
+    ItemInfo& info = infos_[k];
     if (info.skip) return;
     const engine::DrawItem& item = list.items[k];
     if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
-        if (draw_upright(*q, info.tex) || draw_rotated(*q, info.tex)) return;
+        last_scaled_ = nullptr;
+        const bool drawn = draw_upright(*q, info.tex) || draw_rotated(*q, info.tex);
+        if (last_scaled_) info.scaled = last_scaled_;
+        if (drawn) return;
         use_batch_texture(for_sdl(info.tex));
         const int base = static_cast<int>(vertices_.size());
         const SDL_Color c = to_sdl(q->color);

@@ -102,6 +102,8 @@ private:
         engine::PixelRect covers;   // pixels it paints fully opaque (upright opaque quads only)
         TextImage text;
         SDL_FRect text_dst{};
+        // The scaled copy it was last drawn from: kept while the item stays on screen, drawn or not.
+        Cached* scaled = nullptr;
     };
     // src x y w h, dst w h, colour (RGBA)
     using ScaledKey = std::tuple<const engine::Texture*, int, int, int, int, int, int, std::uint32_t>;
@@ -153,6 +155,7 @@ private:
     TextCache text_;
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;
+    Cached* last_scaled_ = nullptr;  // the copy scaled_for() last handed out
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batch_texture_ = nullptr;

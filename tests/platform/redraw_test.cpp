@@ -156,6 +156,22 @@ TEST_F(RedrawTest, ItemsThatShowNothingCostNoFrame) {
     }
 }
 
+// A picture shown at another size keeps its scaled copy while it stays on screen, however long nothing
+// draws over it: a whole redraw later (a window exposed) scales nothing again.
+TEST_F(RedrawTest, ScaledCopiesStayWhileTheirItemIsOnScreen) {
+    auto& big = sprite("Big", "ui/lock", {-4, 0, 0}, -1);
+    big.set_local_scale({1.7f, 1.3f, 1});
+    sprite("Mover", "ui/star_full", {5, 2, 0}, 0);  // keeps drawing far from it
+    h.frames(2);
+    for (int f = 0; f < 90; ++f) h.frame();
+    EXPECT_FALSE(renderer().stats().whole);
+    renderer().invalidate();
+    h.frame();
+    EXPECT_TRUE(renderer().stats().whole);
+    EXPECT_EQ(renderer().stats().rescaled, 0);
+    EXPECT_EQ(differs_from_whole_redraw(), 0);
+}
+
 // Moving, turning, vanishing, pulsing and fading sprites, overlapping each other, and a changing label:
 // after every frame the picture built from partial redraws is the whole picture.
 TEST_F(RedrawTest, PartialRedrawsAddUpToTheWholePicture) {
