@@ -563,6 +563,10 @@ void ListRenderer::record(const engine::RenderList& list) {
             info.scaled = last_infos_[k].scaled;
             info.scaled->last_frame = frame_;
         }
+        if (k < last_records_.size() && last_records_[k].texture == r.texture && r.texture) {
+            info.scaled_w = last_infos_[k].scaled_w;
+            info.scaled_h = last_infos_[k].scaled_h;
+        }
     }
 }
 
@@ -666,6 +670,43 @@ SDL_Texture* ListRenderer::copy_source(const engine::QuadItem& q, Cached* tex, c
     return tex->texture;
 }
 
+// An item drawn at a new size again (a hint pulsing, the camera zooming) is scaled straight into the picture,
+// clipped to what is drawn, on the band threads: a copy made at each size would be used once. The samples
+// are the ones a copy would hold, so the pixels are the same either way.
+bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, const SDL_Rect& whole, int flip,
+                                  SDL_Color c) {
+    if (!direct_ || !drawing_ || !is_white(c) || flip != SDL_FLIP_NONE || tex->dynamic) return false;
+    if (whole.w == src.w && whole.h == src.h) return false;
+    // Not drawn at another size before, or drawn at this one last time: a copy is worth keeping.
+    if (drawing_->scaled_w == 0 || (drawing_->scaled_w == whole.w && drawing_->scaled_h == whole.h)) return false;
+    if (scaled_.count(ScaledKey{q.texture, src.x, src.y, src.w, src.h, whole.w, whole.h, 0xffffffffu})) return false;
+    soft::Source pixels;
+    if (!source_of(tex, tex->texture, pixels)) return false;
+    soft::Op op;
+    op.rect = {src.x, src.y, src.w, src.h};
+    op.from = pixels;
+    if (q.texture->filter() == engine::FilterMode::Point) {
+        op.kind = soft::Op::Kind::Stretch;
+        op.x = whole.x;
+        op.y = whole.y;
+        op.width = whole.w;
+        op.height = whole.h;
+    } else {
+        op.kind = soft::Op::Kind::Rotated;
+        op.cx = static_cast<float>(whole.x) + 0.5f * static_cast<float>(whole.w);
+        op.cy = static_cast<float>(whole.y) + 0.5f * static_cast<float>(whole.h);
+        op.w = static_cast<float>(whole.w);
+        op.h = static_cast<float>(whole.h);
+        op.linear = true;
+    }
+    op.blend = !tex->opaque;
+    ops_.push_back(op);
+    drawing_->scaled_w = whole.w;
+    drawing_->scaled_h = whole.h;
+    ++stats_.scaled_direct;
+    return true;
+}
+
 bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
     constexpr float e = 0.01f;
     auto same = [](float a, float b) { return std::abs(a - b) < e; };
@@ -748,7 +789,9 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
             ops_.push_back(op);
             return true;
         }
+        if (scale_straight(q, tex, src, whole, flip, c)) return true;
         draw = copy_source(q, tex, src, whole.w, whole.h, c, from, mod);
+        if (drawing_ && (whole.w != src.w || whole.h != src.h)) drawing_->scaled_w = whole.w, drawing_->scaled_h = whole.h;
         if (draw != tex->texture) opaque = opaque && !tex->dynamic;
         to = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w), static_cast<float>(whole.h)};
     }
@@ -886,7 +929,9 @@ void ListRenderer::draw_item(const engine::RenderList& list, std::size_t k) {
     const engine::DrawItem& item = list.items[k];
     if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
         last_scaled_ = nullptr;
+        drawing_ = &info;
         const bool drawn = draw_upright(*q, info.tex) || draw_rotated(*q, info.tex);
+        drawing_ = nullptr;
         if (last_scaled_) info.scaled = last_scaled_;
         if (drawn) return;
         use_batch_texture(for_sdl(info.tex));

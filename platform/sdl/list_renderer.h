@@ -66,6 +66,7 @@ public:
         int uploads = 0;    // engine textures uploaded (wholly or in part)
         long long uploaded_bytes = 0;
         int rescaled = 0;   // software copies scaled anew (wholly or in part)
+        int scaled_direct = 0;  // items whose size keeps changing, scaled straight into the picture
         int rotated = 0;    // rotated copies
         long long redrawn_pixels = 0;  // area drawn again (0: the last picture stood)
         bool whole = false;            // everything was drawn
@@ -104,6 +105,8 @@ private:
         SDL_FRect text_dst{};
         // The scaled copy it was last drawn from: kept while the item stays on screen, drawn or not.
         Cached* scaled = nullptr;
+        // The size it was last drawn at from a picture of another size (0: none yet).
+        int scaled_w = 0, scaled_h = 0;
     };
     // src x y w h, dst w h, colour (RGBA)
     using ScaledKey = std::tuple<const engine::Texture*, int, int, int, int, int, int, std::uint32_t>;
@@ -123,6 +126,7 @@ private:
     void draw_item(const engine::RenderList& list, std::size_t index);
     void use_batch_texture(SDL_Texture* sdl);
     bool draw_upright(const engine::QuadItem& q, Cached* tex);
+    bool scale_straight(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, const SDL_Rect& whole, int flip, SDL_Color c);
     bool draw_rotated(const engine::QuadItem& q, Cached* tex);
     // The texture to copy for `src` of `tex` shown at w x h in colour c: on the software renderer a scaled,
     // tinted copy when one is needed (then `from` becomes null and `mod` white).
@@ -156,6 +160,7 @@ private:
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;
     Cached* last_scaled_ = nullptr;  // the copy scaled_for() last handed out
+    ItemInfo* drawing_ = nullptr;    // the item being drawn
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batch_texture_ = nullptr;
