@@ -101,6 +101,7 @@ void report(benchmark::State& state, platform::Harness& h) {
     state.counters["triangles"] = s.triangles;
     state.counters["rotated"] = s.rotated;
     state.counters["rescaled"] = s.rescaled;
+    state.counters["scaled_direct"] = s.scaled_direct;
     state.counters["redrawn"] = double(s.redrawn_pixels);
 }
 

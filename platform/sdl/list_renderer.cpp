@@ -564,8 +564,8 @@ void ListRenderer::record(const engine::RenderList& list) {
             info.scaled->last_frame = frame_;
         }
         if (k < last_records_.size() && last_records_[k].texture == r.texture && r.texture) {
-            info.scaled_w = last_infos_[k].scaled_w;
-            info.scaled_h = last_infos_[k].scaled_h;
+            const ItemInfo& was = last_infos_[k];
+            info.scaled_w = was.scaled_w, info.scaled_h = was.scaled_h, info.before_w = was.before_w, info.before_h = was.before_h;
         }
     }
 }
@@ -677,8 +677,11 @@ bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const 
                                   SDL_Color c) {
     if (!direct_ || !drawing_ || !is_white(c) || flip != SDL_FLIP_NONE || tex->dynamic) return false;
     if (whole.w == src.w && whole.h == src.h) return false;
-    // Not drawn at another size before, or drawn at this one last time: a copy is worth keeping.
-    if (drawing_->scaled_w == 0 || (drawing_->scaled_w == whole.w && drawing_->scaled_h == whole.h)) return false;
+    // Not drawn at another size before, or at this one in the last two draws (a sprite drifting by less
+    // than a pixel rounds to two sizes in turn): a copy is worth keeping.
+    const ItemInfo& d = *drawing_;
+    if (d.scaled_w == 0 || (d.scaled_w == whole.w && d.scaled_h == whole.h) || (d.before_w == whole.w && d.before_h == whole.h))
+        return false;
     if (scaled_.count(ScaledKey{q.texture, src.x, src.y, src.w, src.h, whole.w, whole.h, 0xffffffffu})) return false;
     soft::Source pixels;
     if (!source_of(tex, tex->texture, pixels)) return false;
@@ -701,8 +704,7 @@ bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const 
     }
     op.blend = !tex->opaque;
     ops_.push_back(op);
-    drawing_->scaled_w = whole.w;
-    drawing_->scaled_h = whole.h;
+    drawing_->drawn_at(whole.w, whole.h);
     ++stats_.scaled_direct;
     return true;
 }
@@ -791,7 +793,7 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         }
         if (scale_straight(q, tex, src, whole, flip, c)) return true;
         draw = copy_source(q, tex, src, whole.w, whole.h, c, from, mod);
-        if (drawing_ && (whole.w != src.w || whole.h != src.h)) drawing_->scaled_w = whole.w, drawing_->scaled_h = whole.h;
+        if (drawing_ && (whole.w != src.w || whole.h != src.h)) drawing_->drawn_at(whole.w, whole.h);
         if (draw != tex->texture) opaque = opaque && !tex->dynamic;
         to = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w), static_cast<float>(whole.h)};
     }

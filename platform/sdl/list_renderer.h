@@ -105,8 +105,13 @@ private:
         SDL_FRect text_dst{};
         // The scaled copy it was last drawn from: kept while the item stays on screen, drawn or not.
         Cached* scaled = nullptr;
-        // The size it was last drawn at from a picture of another size (0: none yet).
-        int scaled_w = 0, scaled_h = 0;
+        // The last two sizes it was drawn at from a picture of another size (0: none yet).
+        int scaled_w = 0, scaled_h = 0, before_w = 0, before_h = 0;
+        void drawn_at(int w, int h) {
+            if (w == scaled_w && h == scaled_h) return;
+            before_w = scaled_w, before_h = scaled_h;
+            scaled_w = w, scaled_h = h;
+        }
     };
     // src x y w h, dst w h, colour (RGBA)
     using ScaledKey = std::tuple<const engine::Texture*, int, int, int, int, int, int, std::uint32_t>;
