@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/sdl/display.h"
+
 namespace app {
 
 namespace {
@@ -52,6 +54,9 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
             std::uint32_t n = 0;
             if (!value(v) || !to_number(v, n)) return {false, "--seed needs a whole number 0..4294967295"};
             f.seed = n;
+        } else if (a == "--renderer") {
+            if (!value(f.renderer) || !platform::parse_renderer_choice(f.renderer))
+                return {false, "--renderer needs one of auto, compose, software, accelerated"};
         } else if (a == "--analytics-dump") {
             f.analytics_dump = true;
         } else if (a == "--frame-times") {
@@ -71,7 +76,8 @@ ParseResult parse_flags(const std::vector<std::string>& args, Flags& f) {
 void print_usage(std::ostream& out) {
     out << "usage: mendery [--headless] [--data-dir DIR] [--cache-dir DIR] [--offline] [--scene N] [--script FILE]\n"
            "               [--dump FILE] [--screenshot FILE] [--frames N] [--seed N] [--assets DIR] [--validate [FILE...]]\n"
-           "               [--record FILE] [--analytics-dump] [--frame-times] [--verbose] [--help] [--version]\n"
+           "               [--record FILE] [--renderer NAME] [--analytics-dump] [--frame-times] [--verbose] [--help]\n"
+           "               [--version]\n"
            "\n"
            "  --headless         no window and no sound device; frames advance by a fixed 1/60 s\n"
            "  --data-dir DIR     folder of the saved preferences (default: ~/.local/share/mendery)\n"
@@ -87,6 +93,8 @@ void print_usage(std::ostream& out) {
            "  --seed N           seed of the game's random numbers\n"
            "  --assets DIR       asset folder holding sprites/, scenes/ (and sounds/)\n"
            "  --validate [FILE]  check scene files (default: all of them) and exit; non-zero on a fault\n"
+           "  --renderer NAME    how the window is drawn: auto (default, or $MENDERY_RENDERER), compose,\n"
+           "                     software, accelerated\n"
            "  --analytics-dump   print the queued analytics calls of the data folder as JSON lines, oldest first\n"
            "  --frame-times      when the run ends, print how many frames ran and the slowest ones (milliseconds)\n"
            "  --verbose          print info lines too (by default only warnings and errors reach the terminal)\n"

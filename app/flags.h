@@ -21,6 +21,7 @@ struct Flags {
     std::optional<long> frames;
     std::optional<std::uint32_t> seed;
     std::string assets;
+    std::string renderer;  // how a window is drawn (auto, compose, software, accelerated); empty: the setting
     bool validate = false;
     bool analytics_dump = false;
     bool frame_times = false;

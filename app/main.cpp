@@ -1,6 +1,7 @@
 // mendery: the game in a window, or headless for scripts, screenshots, dumps and scene checks.
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -110,6 +111,16 @@ bool load_start_scene(engine::World& world, const std::string& scene) {
     return world.load_scene_now(scene);
 }
 
+// The flag's choice (already checked), else the MENDERY_RENDERER setting, else auto.
+platform::RendererChoice renderer_choice(const std::string& flag) {
+    if (auto c = platform::parse_renderer_choice(flag)) return *c;
+    const char* setting = std::getenv("MENDERY_RENDERER");
+    if (!setting || !*setting) return platform::RendererChoice::Auto;
+    if (auto c = platform::parse_renderer_choice(setting)) return *c;
+    std::cerr << "mendery: MENDERY_RENDERER=" << setting << " is none of auto, compose, software, accelerated; using auto\n";
+    return platform::RendererChoice::Auto;
+}
+
 int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     platform::RuntimeOptions o;
     o.headless = flags.headless;
@@ -118,6 +129,7 @@ int run(const app::Flags& flags, const platform::AssetPaths& paths) {
     o.cache_dir = flags.cache_dir;
     o.offline = flags.offline;
     o.seed = flags.seed;
+    o.renderer = renderer_choice(flags.renderer);
     // On the heap: in the browser the page's frames run it on after main has returned.
     auto runtime = std::make_unique<platform::Runtime>(o);
     platform::Runtime& rt = *runtime;

@@ -47,11 +47,13 @@ public:
     engine::Text* get_text() { return object().get_component<engine::Text>(); }
 };
 
-std::unique_ptr<platform::Harness> boot() {
+// threads: drawing the bands (0: one per usable core).
+std::unique_ptr<platform::Harness> boot(int threads = 0) {
     engine::register_engine_types();
     platform::HarnessOptions o;
     o.install_build_list = false;
     o.draw_frames = true;
+    o.band_threads = threads > 0 ? threads : -1;
     auto h = std::make_unique<platform::Harness>(o);
     auto& cam = h->world().create_object("Main Camera");
     cam.set_tag("MainCamera");
@@ -99,17 +101,19 @@ void report(benchmark::State& state, platform::Harness& h) {
     state.counters["triangles"] = s.triangles;
     state.counters["rotated"] = s.rotated;
     state.counters["rescaled"] = s.rescaled;
+    state.counters["scaled_direct"] = s.scaled_direct;
     state.counters["redrawn"] = double(s.redrawn_pixels);
 }
 
+// The argument: threads drawing the bands (0: one per usable core).
 void BM_FrameSpritesAndText(benchmark::State& state) {
-    auto h = boot();
+    auto h = boot(static_cast<int>(state.range(0)));
     populate(*h);
     h->frames(3);  // textures and labels in their caches, as in a running game
     for (auto _ : state) h->frame();
     report(state, *h);
 }
-BENCHMARK(BM_FrameSpritesAndText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSpritesAndText)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same scene with nothing moving: the last picture stands.
 void BM_FrameIdle(benchmark::State& state) {
@@ -176,7 +180,7 @@ BENCHMARK(BM_FrameOverStillStack)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same kind of frame with nothing to draw but the camera's clear, drawn whole each time.
 void BM_FrameClearOnly(benchmark::State& state) {
-    auto h = boot();
+    auto h = boot(static_cast<int>(state.range(0)));
     h->frames(3);
     for (auto _ : state) {
         h->runtime().renderer().invalidate();
@@ -184,6 +188,6 @@ void BM_FrameClearOnly(benchmark::State& state) {
     }
     report(state, *h);
 }
-BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameClearOnly)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

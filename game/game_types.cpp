@@ -20,6 +20,7 @@
 #include "game/app/loading1.h"
 #include "game/app/mainmenuanimation.h"
 #include "game/flow/changescene.h"
+#include "game/flow/HideOnCue.h"
 #include "game/flow/counter.h"
 #include "game/flow/LockNote.h"
 #include "game/flow/indications.h"
@@ -80,6 +81,7 @@ void register_game_types() {
     r.add<RandomPainter>("RandomPainter");
     r.add<SettingController>("SettingController");
     r.add<SplashScreen>("SplashScreen");
+    r.add<HideOnCue>("HideOnCue");
     r.add<TapTrigger>("TapTrigger");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");

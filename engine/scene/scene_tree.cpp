@@ -1,6 +1,7 @@
 #include "engine/scene/scene_tree.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "engine/core/file_read.h"
@@ -123,6 +124,8 @@ int depth_of(const SceneNode* n) {
 }
 
 struct Reading {
+    Reading(const SceneTreeReader& r, SceneTree& t, SceneFaults& f) : reader(r), tree(t), faults(f) {}
+
     const SceneTreeReader& reader;
     SceneTree& tree;
     SceneFaults& faults;
@@ -131,6 +134,52 @@ struct Reading {
     int file_reads = 0;
     std::uintmax_t bytes_read = 0;
     bool stopped = false;  // a limit was reached or the read was interrupted: nothing more is read
+    // A prefab placed forty times is read, parsed and its path resolved once per read of the scene.
+    struct Parsed {
+        json value;
+        std::size_t bytes = 0;
+    };
+    std::map<std::string, Parsed> parsed;             // by canonical path
+    std::map<std::string, fs::path> canonical_paths;  // by path as found
+    std::map<std::string, std::string> shown_names;   // by path as found
+    std::map<std::pair<std::string, std::string>, fs::path> located;  // by name and folder beside
+    std::optional<fs::path> root;                     // the scenes folder, canonical
+
+    const fs::path& canonical(const fs::path& p) {
+        auto [it, fresh] = canonical_paths.try_emplace(p.string());
+        if (fresh) {
+            std::error_code ec;
+            it->second = fs::weakly_canonical(p, ec);
+        }
+        return it->second;
+    }
+
+    // As SceneTreeReader::display_name, with the folder and each path canonicalised once.
+    const fs::path& scenes_root() {
+        if (!root) {
+            std::error_code ec;
+            root = fs::weakly_canonical(reader.scenes_dir(), ec);
+            if (ec) root = fs::path();
+        }
+        return *root;
+    }
+
+    const std::string& shown(const fs::path& p) {
+        auto [it, fresh] = shown_names.try_emplace(p.string());
+        if (!fresh) return it->second;
+        it->second = p.generic_string();
+        if (!scenes_root().empty()) {
+            const fs::path rel = canonical(p).lexically_relative(*root);
+            if (!rel.empty() && *rel.begin() != "..") it->second = rel.generic_string();
+        }
+        return it->second;
+    }
+
+    const fs::path& locate(const std::string& name, const fs::path& beside) {
+        auto [it, fresh] = located.try_emplace(std::pair(name, beside.string()));
+        if (fresh) it->second = reader.locate(name, beside);
+        return it->second;
+    }
 
     void stop(const SceneContext& ctx, const std::string& object, const std::string& field, std::string message) {
         if (!stopped) fault(ctx, object, field, std::move(message));
@@ -150,47 +199,69 @@ struct Reading {
     }
 
     // The JSON of a file named by an include or prefab entry; faults reported at the entry.
-    std::optional<json> open(const std::string& name, const SceneContext& at, const std::string& object,
-                             const std::string& key, fs::path& found) {
+    const json* open(const std::string& name, const SceneContext& at, const std::string& object, const std::string& key,
+                     fs::path& found) {
         if (reader.interrupted()) {
             stop(at, object, key, "reading stopped: the game is quitting");
-            return std::nullopt;
+            return nullptr;
         }
         // Scenes come from the game's own folder: an include naming any other file (a device, a log, a
         // secret) is a fault, not a read.
         if (fs::path(name).is_absolute()) {
             fault(at, object, key, key + " \"" + name + "\" is an absolute path; name a file inside " + reader.scenes_dir().generic_string());
-            return std::nullopt;
+            return nullptr;
         }
-        const fs::path beside = reader.locate(at.file).parent_path();
-        found = reader.locate(name, at.file.empty() ? fs::path() : beside);
+        const fs::path beside = locate(at.file, {}).parent_path();
+        found = locate(name, at.file.empty() ? fs::path() : beside);
         if (found.empty()) {
             fault(at, object, key, key + " \"" + name + "\" not found (looked in " + reader.scenes_dir().generic_string() + ")");
-            return std::nullopt;
+            return nullptr;
         }
-        std::error_code ec;
-        const fs::path canon = fs::weakly_canonical(found, ec);
-        const fs::path root = fs::weakly_canonical(reader.scenes_dir(), ec);
-        if (const fs::path rel = canon.lexically_relative(root); rel.empty() || *rel.begin() == "..") {
+        const fs::path& canon = canonical(found);
+        if (const fs::path rel = canon.lexically_relative(scenes_root()); rel.empty() || *rel.begin() == "..") {
             fault(at, object, key, key + " \"" + name + "\" leads outside " + reader.scenes_dir().generic_string() + " (to " +
                                        canon.generic_string() + ")");
-            return std::nullopt;
+            return nullptr;
         }
         if (std::find(open_files.begin(), open_files.end(), canon) != open_files.end()) {
             fault(at, object, key, key + " \"" + name + "\" includes itself");
-            return std::nullopt;
+            return nullptr;
         }
         if (++file_reads > SceneTreeReader::kMaxFileReads) {
             stop(at, object, key,
                  "the scene places more than " + std::to_string(SceneTreeReader::kMaxFileReads) +
                      " included files (repeats counted); \"" + name + "\" and the rest are not read");
-            return std::nullopt;
+            return nullptr;
         }
         return parse_file(found);
     }
 
-    std::optional<json> parse_file(const fs::path& p) {
-        const std::string shown = reader.display_name(p);
+    // The file's JSON, read and parsed on its first use in this read; a file that fails is tried (and its
+    // fault reported) each time it is named. A file placed again counts toward what one scene reads as if
+    // read again: its objects are expanded again.
+    const json* parse_file(const fs::path& p) {
+        const std::string key = canonical(p).string();
+        if (auto it = parsed.find(key); it != parsed.end()) {
+            if (!within_scene_bytes(shown(p), it->second.bytes)) return nullptr;
+            bytes_read += it->second.bytes;
+            return &it->second.value;
+        }
+        std::size_t bytes = 0;
+        std::optional<json> j = read_json(p, bytes);
+        if (!j) return nullptr;
+        return &parsed.emplace(key, Parsed{std::move(*j), bytes}).first->second.value;
+    }
+
+    bool within_scene_bytes(const std::string& shown, std::uintmax_t size) {
+        if (bytes_read + size <= SceneTreeReader::kMaxSceneBytes) return true;
+        faults.push_back({shown, "", "", "the scene reads more than " + std::to_string(SceneTreeReader::kMaxSceneBytes) +
+                                             " bytes of files (includes and prefabs expanded, repeats counted); this one is not read"});
+        stopped = true;
+        return false;
+    }
+
+    std::optional<json> read_json(const fs::path& p, std::size_t& bytes) {
+        const std::string& shown = this->shown(p);
         std::string why;
         // Opened without blocking: a FIFO or a device under a scene's name is refused, not waited on.
         engine::ReadOnlyFile in = engine::ReadOnlyFile::open(p, why);
@@ -203,20 +274,15 @@ struct Reading {
                                                  std::to_string(SceneTreeReader::kMaxFileBytes)});
             return std::nullopt;
         }
-        // Each file is parsed into the tree on its own: a small file placed a thousand times costs as
-        // much as a thousand files.
-        if (bytes_read + in.size() > SceneTreeReader::kMaxSceneBytes) {
-            faults.push_back({shown, "", "", "the scene reads more than " + std::to_string(SceneTreeReader::kMaxSceneBytes) +
-                                                 " bytes of files (includes and prefabs expanded, repeats counted); this one is not read"});
-            stopped = true;
-            return std::nullopt;
-        }
+        // A small file placed a thousand times costs as much as a thousand files.
+        if (!within_scene_bytes(shown, in.size())) return std::nullopt;
         std::string text;
         if (!in.read_all(text, SceneTreeReader::kMaxFileBytes, why)) {
             faults.push_back({shown, "", "", "cannot read the file: " + why});
             return std::nullopt;
         }
         bytes_read += text.size();
+        bytes = text.size();
         try {
             // The parser copes with any depth; what comes after walks the values recursively. (The parser's
             // own callback could count the depth, but it makes long arrays quadratic.)
@@ -243,10 +309,9 @@ struct Reading {
     // Reads a whole file whose objects go below `parent` (or become scene roots) and returns its context.
     SceneContext* read_file(const fs::path& p, const json& j, SceneNode* parent, const SceneContext* outer,
                             std::vector<std::unique_ptr<SceneNode>>& out) {
-        std::error_code ec;
-        open_files.push_back(fs::weakly_canonical(p, ec));
+        open_files.push_back(canonical(p));
         tree.files.push_back(p);
-        SceneContext& ctx = new_context(reader.display_name(p), outer);
+        SceneContext& ctx = new_context(shown(p), outer);
         for (auto& [k, v] : j.items()) {
             if (k == "objects") continue;
             if (k == "name") {
@@ -503,7 +568,7 @@ struct Reading {
 
 SceneTree SceneTreeReader::read(const std::string& file, SceneFaults& faults) const {
     SceneTree tree;
-    Reading r{*this, tree, faults, {}};
+    Reading r(*this, tree, faults);
     const fs::path found = locate(file);
     if (found.empty()) {
         faults.push_back({file, "", "", "scene file not found (looked in " + scenes_dir_.generic_string() + ")"});

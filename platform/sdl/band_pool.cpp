@@ -2,13 +2,31 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace platform {
+
+namespace {
+
+// The cores this process may run on (taskset, a container's cpuset), not every core the machine has.
+int usable_cores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace
 
 BandPool::BandPool(int helpers) {
 #ifdef __EMSCRIPTEN__
     helpers = 0;
 #else
-    if (helpers < 0) helpers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 7);
+    if (helpers < 0) helpers = std::clamp(usable_cores() - 1, 0, 7);
 #endif
     for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] { work(); });
 }

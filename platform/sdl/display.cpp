@@ -3,17 +3,96 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#define MENDERY_IN_PAGE true
+#else
+#define MENDERY_IN_PAGE false
+#endif
+
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "platform/sdl/band_pool.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/sdl/soft_blit.h"
 
 namespace platform {
 
 void SurfaceFree::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
-std::unique_ptr<Display> Display::window(const std::string& title, int width, int height, bool fullscreen) {
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;
+
+std::string lowercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The GL_RENDERER string of the context SDL's OpenGL renderer made current.
+std::string gl_renderer_string() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* s = get ? get(kGlRenderer) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+SDL_Window* open_window(const std::string& title, int width, int height) {
+    // Hidden until it is known how it will be drawn: a window that held a GL context is made again.
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!w) throw std::runtime_error("Cannot open a window: " + sdl_error());
+    // Below this the letterboxed design is too small to play (and a zero-sized window has no pixels at all).
+    SDL_SetWindowMinimumSize(w, Display::kMinWindowWidth, Display::kMinWindowHeight);
+    return w;
+}
+
+}  // namespace
+
+std::optional<RendererChoice> parse_renderer_choice(std::string_view name) {
+    for (RendererChoice c : {RendererChoice::Auto, RendererChoice::Compose, RendererChoice::Software, RendererChoice::Accelerated})
+        if (name == to_string(c)) return c;
+    return std::nullopt;
+}
+
+const char* to_string(RendererChoice c) {
+    switch (c) {
+    case RendererChoice::Auto: return "auto";
+    case RendererChoice::Compose: return "compose";
+    case RendererChoice::Software: return "software";
+    case RendererChoice::Accelerated: return "accelerated";
+    }
+    return "auto";
+}
+
+bool draws_in_software(std::string_view sdl_renderer, std::string_view gl_renderer) {
+    if (lowercase(sdl_renderer) == "software") return true;
+    const std::string gl = lowercase(gl_renderer);
+    for (const char* cpu : {"llvmpipe", "softpipe", "lavapipe", "swrast", "software rasterizer", "swiftshader"})
+        if (gl.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+Display::Display() = default;
+
+Display::Box Display::letterbox(int w, int h) {
+    // As SDL's logical size places it.
+    const float scale = std::min(static_cast<float>(w) / kLogicalWidth, static_cast<float>(h) / kLogicalHeight);
+    Box b;
+    b.w = std::max(1, static_cast<int>(std::floor(kLogicalWidth * scale)));
+    b.h = std::max(1, static_cast<int>(std::floor(kLogicalHeight * scale)));
+    b.x = (w - b.w) / 2;
+    b.y = (h - b.h) / 2;
+    return b;
+}
+
+std::unique_ptr<Display> Display::window(const std::string& title, int width, int height, bool fullscreen,
+                                         RendererChoice choice) {
     std::unique_ptr<Display> d(new Display());
     // Never larger than the screen it opens on (a size kept from a bigger monitor).
     SDL_Rect usable{};
@@ -25,24 +104,56 @@ std::unique_ptr<Display> Display::window(const std::string& title, int width, in
     height = std::max(height, kMinWindowHeight);
     d->windowed_w_ = width;
     d->windowed_h_ = height;
-    d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!d->window_) throw std::runtime_error("Cannot open a window: " + sdl_error());
-    d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    d->accelerated_ = d->renderer_ != nullptr;
-    if (!d->renderer_) {
-        engine::Log::warning("No accelerated renderer (" + sdl_error() + "); drawing in software");
-        d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+    constexpr bool in_page = MENDERY_IN_PAGE;
+    // The page's canvas has no surface of its own to compose onto: WebGL it is, else SDL's software renderer.
+    if (in_page && choice != RendererChoice::Software) choice = RendererChoice::Accelerated;
+    d->window_ = open_window(title, width, height);
+    auto make_renderer = [&](Uint32 flags) {
+        d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);
+        if (!d->renderer_) return false;
+        SDL_RenderSetLogicalSize(d->renderer_, kLogicalWidth, kLogicalHeight);
+        SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+        return true;
+    };
+    std::string why;
+    if (choice == RendererChoice::Auto || choice == RendererChoice::Accelerated) {
+        if (make_renderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(d->renderer_, &info);
+            const std::string name = info.name ? info.name : "";
+            const std::string gl = name.rfind("opengl", 0) == 0 ? gl_renderer_string() : "";
+            const std::string what = "SDL's " + name + " renderer" + (gl.empty() ? "" : " on " + gl);
+            if (choice == RendererChoice::Accelerated || !draws_in_software(name, gl)) {
+                d->accelerated_ = true;
+                d->drawn_by_ = RendererChoice::Accelerated;
+                d->renderer_name_ = "accelerated (" + what + ")";
+            } else {
+                // A GPU emulated on the CPU costs more than our own compositor.
+                why = what + " draws in software";
+                SDL_DestroyRenderer(d->renderer_);
+                d->renderer_ = nullptr;
+                SDL_DestroyWindow(d->window_);
+                d->window_ = open_window(title, width, height);
+            }
+        } else {
+            why = "no accelerated renderer: " + sdl_error();
+            if (choice == RendererChoice::Accelerated) engine::Log::warning("No accelerated renderer (" + sdl_error() + "); composing in memory");
+        }
     }
-    if (!d->renderer_) throw std::runtime_error("Cannot create a renderer: " + sdl_error());
-    // Below this the letterboxed design is too small to play (and a zero-sized window has no pixels at all).
-    // Set once the renderer is made: making a GL renderer recreates an X window that lacked GL, and the new
-    // one carries no minimum in its size hints.
+    if (!d->renderer_ && choice != RendererChoice::Software && !in_page) {
+        if (d->compose_in_memory()) d->renderer_name_ = "compose" + (why.empty() ? std::string() : " (" + why + ")");
+    }
+    if (!d->renderer_ && !d->compose_) {
+        if (choice != RendererChoice::Software) engine::Log::warning("Drawing with SDL's software renderer");
+        if (!make_renderer(SDL_RENDERER_SOFTWARE)) throw std::runtime_error("Cannot create a renderer: " + sdl_error());
+        d->drawn_by_ = RendererChoice::Software;
+        d->renderer_name_ = "software (SDL's software renderer)";
+    }
+    // Again once the renderer is made: making a GL renderer recreates an X window that lacked GL, and the
+    // new one carries no minimum in its size hints.
     SDL_SetWindowMinimumSize(d->window_, kMinWindowWidth, kMinWindowHeight);
+    SDL_ShowWindow(d->window_);
     if (fullscreen) d->set_fullscreen(true);
-    SDL_RenderSetLogicalSize(d->renderer_, kLogicalWidth, kLogicalHeight);
-    SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
-    if (!d->accelerated_) d->compose_in_memory();
     return d;
 }
 
@@ -53,41 +164,119 @@ std::unique_ptr<Display> Display::offscreen() {
     d->renderer_ = SDL_CreateSoftwareRenderer(d->target_.get());
     if (!d->renderer_) throw std::runtime_error("Cannot create the software renderer: " + sdl_error());
     SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+    d->drawn_by_ = RendererChoice::Compose;
+    d->renderer_name_ = "offscreen";
     return d;
 }
 
-void Display::compose_in_memory() {
+bool Display::compose_in_memory() {
+    // Straight to the window system: SDL would otherwise put the window's surface on a renderer of its own
+    // and upload all of it on every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws || ws->format->BytesPerPixel != 4 || ws->format->Rmask != 0xff0000u || ws->format->Gmask != 0xff00u ||
+        ws->format->Bmask != 0xffu) {
+        engine::Log::warning("Cannot compose frames in memory (" +
+                             (ws ? std::string("the window's pixels are ") + SDL_GetPixelFormatName(ws->format->format) : sdl_error()) + ")");
+        return false;
+    }
     target_.reset(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
     if (target_) compose_ = SDL_CreateSoftwareRenderer(target_.get());
-    if (compose_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kLogicalWidth, kLogicalHeight);
-    if (!frame_) {
-        // Drawn by the window's renderer as it is, then.
-        engine::Log::warning("Cannot compose frames in memory (" + sdl_error() + "); SDL draws them");
-        if (compose_) SDL_DestroyRenderer(compose_);
-        compose_ = nullptr;
+    if (!compose_) {
+        engine::Log::warning("Cannot compose frames in memory (" + sdl_error() + ")");
         target_.reset();
-        return;
+        return false;
     }
     SDL_SetRenderDrawBlendMode(compose_, SDL_BLENDMODE_BLEND);
+    rects_.reserve(engine::DirtyRegion::kCapacity + 1);
+    pool_ = std::make_unique<BandPool>();
+    drawn_by_ = RendererChoice::Compose;
+    return true;
 }
 
 Display::~Display() {
-    if (frame_) SDL_DestroyTexture(frame_);
     if (compose_) SDL_DestroyRenderer(compose_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void Display::present() {
+void Display::present(const engine::DirtyRegion* changed) {
     if (!window_) return;
-    if (frame_) {
-        // The composed frame, scaled into the letterbox.
-        SDL_UpdateTexture(frame_, nullptr, target_->pixels, target_->pitch);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    if (!renderer_) {
+        present_composed(changed);
+        return;
     }
     SDL_RenderPresent(renderer_);
+}
+
+namespace {
+
+// One present's scaling, in bands; handed to the pool by a single pointer, so the job needs no allocation.
+struct Scaling {
+    soft::Target out;
+    soft::Source in;
+    Display::Box box;
+    engine::PixelRect part;
+    int bands = 1;
+    void band(int b) const {
+        const int y0 = part.y + static_cast<int>(static_cast<long long>(part.h) * b / bands);
+        const int y1 = part.y + static_cast<int>(static_cast<long long>(part.h) * (b + 1) / bands);
+        const engine::PixelRect rows{part.x, y0, part.w, y1 - y0};
+        const engine::PixelRect all{0, 0, in.width, in.height};
+        if (box.w == in.width && box.h == in.height)
+            soft::copy(out, rows, in, all, box.x, box.y, {}, 255, false);
+        else
+            soft::rotated(out, rows, in, all, static_cast<float>(box.x) + 0.5f * static_cast<float>(box.w),
+                          static_cast<float>(box.y) + 0.5f * static_cast<float>(box.h), static_cast<float>(box.w),
+                          static_cast<float>(box.h), 0, {}, 255, true, false);
+    }
+};
+
+}  // namespace
+
+void Display::present_composed(const engine::DirtyRegion* changed) {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws) return;
+    const bool fresh = ws != shown_ || ws->w != shown_w_ || ws->h != shown_h_;
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
+    Scaling job;
+    job.out = {static_cast<std::uint32_t*>(ws->pixels), ws->w, ws->h, ws->pitch / 4};
+    job.in = {static_cast<const std::uint32_t*>(target_->pixels), target_->w, target_->h, target_->pitch / 4, false};
+    job.box = letterbox(ws->w, ws->h);
+    const engine::PixelRect inside{job.box.x, job.box.y, job.box.w, job.box.h};
+    const std::function<void(int)> band = [p = &job](int b) { p->band(b); };
+    auto scale = [&](const engine::PixelRect& part) {
+        // Below a few rows' worth, waking the helpers costs more than they save.
+        constexpr long long kBandPixels = 64 * 1024;
+        job.part = part;
+        job.bands = static_cast<int>(std::clamp<long long>(part.area() / kBandPixels, 1, 2 * pool_->width()));
+        pool_->run(job.bands, band);
+    };
+    rects_.clear();
+    if (fresh || !changed) {
+        // Bars black, the design scaled whole.
+        soft::fill(job.out, {0, 0, ws->w, ws->h}, {0, 0, ws->w, ws->h}, 0xff000000u, false);
+        scale(inside);
+        rects_.push_back({0, 0, ws->w, ws->h});
+    } else {
+        const double kx = static_cast<double>(job.box.w) / kLogicalWidth, ky = static_cast<double>(job.box.h) / kLogicalHeight;
+        for (const engine::PixelRect& r : *changed) {
+            // Bilinear sampling reads a design pixel past each side of what changed.
+            const int x0 = job.box.x + static_cast<int>(std::floor((r.x - 1) * kx)) - 1;
+            const int y0 = job.box.y + static_cast<int>(std::floor((r.y - 1) * ky)) - 1;
+            const int x1 = job.box.x + static_cast<int>(std::ceil((r.right() + 1) * kx)) + 1;
+            const int y1 = job.box.y + static_cast<int>(std::ceil((r.bottom() + 1) * ky)) + 1;
+            const engine::PixelRect part = engine::intersection({x0, y0, x1 - x0, y1 - y0}, inside);
+            if (part.empty()) continue;
+            scale(part);
+            rects_.push_back({part.x, part.y, part.w, part.h});
+        }
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    shown_ = ws;
+    shown_w_ = ws->w;
+    shown_h_ = ws->h;
 }
 
 void Display::toggle_fullscreen() { set_fullscreen(!fullscreen()); }
@@ -125,7 +314,7 @@ bool Display::has_minimum_size() const {
 }
 
 float Display::raster_scale() const {
-    if (compose_) return 1.0f;  // composed at the design size
+    if (compose_ || !renderer_) return 1.0f;  // composed at the design size
     int w = kLogicalWidth, h = kLogicalHeight;
     if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     const float s = std::min(static_cast<float>(w) / kLogicalWidth, static_cast<float>(h) / kLogicalHeight);
@@ -134,6 +323,13 @@ float Display::raster_scale() const {
 
 engine::Vec2 Display::window_to_logical(float x, float y) const {
     if (!window_) return {x, y};
+    if (!renderer_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Box b = letterbox(w, h);
+        return {(x - static_cast<float>(b.x)) * kLogicalWidth / static_cast<float>(b.w),
+                (y - static_cast<float>(b.y)) * kLogicalHeight / static_cast<float>(b.h)};
+    }
     float lx = x, ly = y;
     SDL_RenderWindowToLogical(renderer_, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
     return {lx, ly};
@@ -153,7 +349,7 @@ int Display::window_height() const {
 
 SurfacePtr Display::read_pixels() const {
     int w = kLogicalWidth, h = kLogicalHeight;
-    if (window_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (window_ && renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s) return nullptr;
     if (target_) {

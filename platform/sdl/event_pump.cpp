@@ -132,12 +132,12 @@ void EventPump::handle(const SDL_Event& e, engine::Input& input) {
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        input.feed_pointer_move(flip({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+        input.feed_pointer_move(flip(display_.mouse_to_logical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        input.feed_pointer_move(flip({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        input.feed_pointer_move(flip(display_.mouse_to_logical(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
         input.feed_pointer_button(e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_FINGERDOWN:

@@ -68,6 +68,7 @@ Harness::Harness(HarnessOptions options) : draw_frames_(options.draw_frames) {
     ro.warm_raster_cache = options.warm_raster_cache;
     ro.cache_dir = options.cache_dir;
     ro.persistent_prefs = options.persistent_prefs;
+    ro.band_threads = options.band_threads;
     owned_ = std::make_unique<Runtime>(ro);
     runtime_ = owned_.get();
     if (options.install_build_list) runtime_->install_build_list();

@@ -37,6 +37,8 @@ struct HarnessOptions {
     std::filesystem::path cache_dir;
     // false: preferences in memory only (a run that forks copies of itself must not share a store file).
     bool persistent_prefs = true;
+    // Threads that draw a frame's bands (the caller's included); negative: one per usable core, up to 8.
+    int band_threads = -1;
 };
 
 class Harness {

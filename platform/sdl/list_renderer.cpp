@@ -19,6 +19,8 @@ namespace {
 using engine::DirtyRegion;
 using engine::PixelRect;
 
+// The record of every item that shows nothing.
+constexpr std::uint64_t kShowsNothing = 0x5eed0000dead0001ull;
 // Extra pixels around an item's corners: filtering and rounding may colour a pixel past them.
 constexpr int kMargin = 2;
 // Items unchanged this many frames may go into the composed base, and at least this many of them.
@@ -82,6 +84,23 @@ PixelRect bounds_of(const engine::Vec2* p, std::size_t n) {
 }
 
 SDL_Rect to_sdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// Twice the area a polygon's corners enclose (shoelace); zero for a quad scaled flat.
+float doubled_area(const engine::Vec2* p, std::size_t n) {
+    float a = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const engine::Vec2& u = p[i];
+        const engine::Vec2& v = p[(i + 1) % n];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return std::abs(a);
+}
+
+bool finite_points(const engine::Vec2* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    return true;
+}
 
 // Rows [y0, y0 + h) x [x0, x0 + w) of an engine texture, top row first, as ARGB8888 (what the offscreen
 // target holds, so software blits convert nothing).
@@ -187,7 +206,7 @@ bool source_rect(const engine::Vec2* t, int width, int height, SDL_Rect& src) {
 
 }  // namespace
 
-ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface* target)
+ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface* target, int band_threads)
     : renderer_(renderer), text_scale_(text_scale), text_(renderer, kFontDir) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -197,7 +216,7 @@ ListRenderer::ListRenderer(SDL_Renderer* renderer, float text_scale, SDL_Surface
     direct_ = software_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && text_scale == 1.0f;
     if (direct_) {
         target_ = {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4};
-        pool_ = std::make_unique<BandPool>();
+        pool_ = std::make_unique<BandPool>(band_threads < 0 ? -1 : std::max(0, band_threads - 1));
     }
 }
 
@@ -302,6 +321,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     const std::uint32_t rgba = (static_cast<std::uint32_t>(tint.r) << 24) | (tint.g << 16) | (tint.b << 8) | tint.a;
     Cached& s = scaled_[ScaledKey{&t, src.x, src.y, src.w, src.h, w, h, rgba}];
     s.last_frame = frame_;
+    last_scaled_ = &s;
     if (s.texture && s.version == c.version && s.id == c.id) return s.texture;
     s.width = w;
     s.height = h;
@@ -439,9 +459,22 @@ void ListRenderer::record(const engine::RenderList& list) {
                 r = last_records_[k];
                 info = last_infos_[k];
                 if (info.tex) info.tex->last_frame = frame_;
+                if (info.scaled) info.scaled->last_frame = frame_;
                 reusable_[k] = 1;
                 continue;
             }
+        }
+        if (shows_nothing(list, item)) {
+            // Covers no pixel, is clear or lies off screen: one record for all such, so however it changes it
+            // changes nothing. Its texture stays held for when it shows again.
+            r = ItemRecord{};
+            r.hash = r.shape_hash = kShowsNothing;
+            info.skip = true;
+            const engine::Texture* t = nullptr;
+            if (const auto* q = std::get_if<engine::QuadItem>(&item)) t = q->texture, reusable_[k] = 1;
+            else if (const auto* f = std::get_if<engine::FanItem>(&item)) t = f->texture;
+            if (auto it = t ? textures_.find(t) : textures_.end(); it != textures_.end()) it->second.last_frame = frame_;
+            continue;
         }
         RecordHash h;
         h.word(item.index());
@@ -525,7 +558,48 @@ void ListRenderer::record(const engine::RenderList& list) {
         h.word(r.texture_version);
         r.hash = h.h;
         if (info.skip) r.bounds = {};
+        // Shown as it was (a move that rounds to the same pixels): its scaled copy is still the one on screen.
+        if (k < last_records_.size() && last_records_[k].hash == r.hash && last_infos_[k].scaled) {
+            info.scaled = last_infos_[k].scaled;
+            info.scaled->last_frame = frame_;
+        }
+        if (k < last_records_.size() && last_records_[k].texture == r.texture && r.texture) {
+            const ItemInfo& was = last_infos_[k];
+            info.scaled_w = was.scaled_w, info.scaled_h = was.scaled_h, info.before_w = was.before_w, info.before_h = was.before_h;
+        }
     }
+}
+
+bool ListRenderer::shows_nothing(const engine::RenderList& list, const engine::DrawItem& item) const {
+    const PixelRect screen{0, 0, list.screen_width, list.screen_height};
+    if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
+        const engine::Vec2* p = q->pos;
+        if (to_sdl(q->color).a == 0 || !finite_points(p, 4)) return true;
+        if (intersection(bounds_of(p, 4), screen).empty()) return true;
+        if (doubled_area(p, 4) < 1e-6f) return true;
+        const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+        if (software_ && upright) {
+            // Copied to whole pixels: a quad thinner than half a pixel rounds to none.
+            const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+            const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+            return round_px(x1) <= round_px(x0) || round_px(y1) <= round_px(y0);
+        }
+        return false;
+    }
+    if (const auto* f = std::get_if<engine::FanItem>(&item)) {
+        if (f->count < 3 || f->first + f->count > list.fan_positions.size()) return false;  // a fault, skipped anyway
+        const engine::Vec2* p = &list.fan_positions[f->first];
+        if (to_sdl(f->color).a == 0 || !finite_points(p, f->count)) return true;
+        if (intersection(bounds_of(p, f->count), screen).empty()) return true;
+        float area = 0;
+        for (std::uint32_t i = 1; i + 1 < f->count; ++i) {
+            const engine::Vec2 a = p[i] - p[0], b = p[i + 1] - p[0];
+            area += std::abs(a.x * b.y - a.y * b.x);
+        }
+        return area < 1e-6f;
+    }
+    if (const auto* t = std::get_if<engine::TextItem>(&item)) return to_sdl(t->color).a == 0 || t->text.empty() || t->pixel_size <= 0;
+    return false;
 }
 
 // The screen area showing the texture rectangles that changed between the two versions: each rectangle's
@@ -594,6 +668,45 @@ SDL_Texture* ListRenderer::copy_source(const engine::QuadItem& q, Cached* tex, c
         }
     }
     return tex->texture;
+}
+
+// An item drawn at a new size again (a hint pulsing, the camera zooming) is scaled straight into the picture,
+// clipped to what is drawn, on the band threads: a copy made at each size would be used once. The samples
+// are the ones a copy would hold, so the pixels are the same either way.
+bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, const SDL_Rect& whole, int flip,
+                                  SDL_Color c) {
+    if (!direct_ || !drawing_ || !is_white(c) || flip != SDL_FLIP_NONE || tex->dynamic) return false;
+    if (whole.w == src.w && whole.h == src.h) return false;
+    // Not drawn at another size before, or at this one in the last two draws (a sprite drifting by less
+    // than a pixel rounds to two sizes in turn): a copy is worth keeping.
+    const ItemInfo& d = *drawing_;
+    if (d.scaled_w == 0 || (d.scaled_w == whole.w && d.scaled_h == whole.h) || (d.before_w == whole.w && d.before_h == whole.h))
+        return false;
+    if (scaled_.count(ScaledKey{q.texture, src.x, src.y, src.w, src.h, whole.w, whole.h, 0xffffffffu})) return false;
+    soft::Source pixels;
+    if (!source_of(tex, tex->texture, pixels)) return false;
+    soft::Op op;
+    op.rect = {src.x, src.y, src.w, src.h};
+    op.from = pixels;
+    if (q.texture->filter() == engine::FilterMode::Point) {
+        op.kind = soft::Op::Kind::Stretch;
+        op.x = whole.x;
+        op.y = whole.y;
+        op.width = whole.w;
+        op.height = whole.h;
+    } else {
+        op.kind = soft::Op::Kind::Rotated;
+        op.cx = static_cast<float>(whole.x) + 0.5f * static_cast<float>(whole.w);
+        op.cy = static_cast<float>(whole.y) + 0.5f * static_cast<float>(whole.h);
+        op.w = static_cast<float>(whole.w);
+        op.h = static_cast<float>(whole.h);
+        op.linear = true;
+    }
+    op.blend = !tex->opaque;
+    ops_.push_back(op);
+    drawing_->drawn_at(whole.w, whole.h);
+    ++stats_.scaled_direct;
+    return true;
 }
 
 bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
@@ -678,7 +791,9 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
             ops_.push_back(op);
             return true;
         }
+        if (scale_straight(q, tex, src, whole, flip, c)) return true;
         draw = copy_source(q, tex, src, whole.w, whole.h, c, from, mod);
+        if (drawing_ && (whole.w != src.w || whole.h != src.h)) drawing_->drawn_at(whole.w, whole.h);
         if (draw != tex->texture) opaque = opaque && !tex->dynamic;
         to = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w), static_cast<float>(whole.h)};
     }
@@ -811,11 +926,16 @@ void ListRenderer::use_batch_texture(SDL_Texture* sdl) {
 }
 
 void ListRenderer::draw_item(const engine::RenderList& list, std::size_t k) {
-    const ItemInfo& info = infos_[k];
+    ItemInfo& info = infos_[k];
     if (info.skip) return;
     const engine::DrawItem& item = list.items[k];
     if (const auto* q = std::get_if<engine::QuadItem>(&item)) {
-        if (draw_upright(*q, info.tex) || draw_rotated(*q, info.tex)) return;
+        last_scaled_ = nullptr;
+        drawing_ = &info;
+        const bool drawn = draw_upright(*q, info.tex) || draw_rotated(*q, info.tex);
+        drawing_ = nullptr;
+        if (last_scaled_) info.scaled = last_scaled_;
+        if (drawn) return;
         use_batch_texture(for_sdl(info.tex));
         const int base = static_cast<int>(vertices_.size());
         const SDL_Color c = to_sdl(q->color);

@@ -47,7 +47,8 @@ class ListRenderer {
 public:
     // text_scale: output pixels per logical pixel, so labels are rendered sharp on large outputs. target: the
     // surface a software renderer draws into, to be drawn into directly.
-    ListRenderer(SDL_Renderer* renderer, float text_scale = 1.0f, SDL_Surface* target = nullptr);
+    // band_threads: threads drawing the bands (the caller's included), negative for one per usable core.
+    ListRenderer(SDL_Renderer* renderer, float text_scale = 1.0f, SDL_Surface* target = nullptr, int band_threads = -1);
     ~ListRenderer();
     ListRenderer(const ListRenderer&) = delete;
     ListRenderer& operator=(const ListRenderer&) = delete;
@@ -65,12 +66,15 @@ public:
         int uploads = 0;    // engine textures uploaded (wholly or in part)
         long long uploaded_bytes = 0;
         int rescaled = 0;   // software copies scaled anew (wholly or in part)
+        int scaled_direct = 0;  // items whose size keeps changing, scaled straight into the picture
         int rotated = 0;    // rotated copies
         long long redrawn_pixels = 0;  // area drawn again (0: the last picture stood)
         bool whole = false;            // everything was drawn
         std::size_t base_items = 0;    // items copied from the composed bottom of the picture instead
     };
     const Stats& stats() const { return stats_; }
+    // The screen rectangles the last draw drew (the whole screen when it drew everything).
+    const engine::DirtyRegion& drawn() const { return dirty_; }
     std::size_t cached_textures() const { return textures_.size(); }
     TextCache& text() { return text_; }
 
@@ -99,6 +103,15 @@ private:
         engine::PixelRect covers;   // pixels it paints fully opaque (upright opaque quads only)
         TextImage text;
         SDL_FRect text_dst{};
+        // The scaled copy it was last drawn from: kept while the item stays on screen, drawn or not.
+        Cached* scaled = nullptr;
+        // The last two sizes it was drawn at from a picture of another size (0: none yet).
+        int scaled_w = 0, scaled_h = 0, before_w = 0, before_h = 0;
+        void drawn_at(int w, int h) {
+            if (w == scaled_w && h == scaled_h) return;
+            before_w = scaled_w, before_h = scaled_h;
+            scaled_w = w, scaled_h = h;
+        }
     };
     // src x y w h, dst w h, colour (RGBA)
     using ScaledKey = std::tuple<const engine::Texture*, int, int, int, int, int, int, std::uint32_t>;
@@ -107,6 +120,8 @@ private:
     void upload(const engine::Texture& t, Cached& c, const engine::DirtyRegion* part);
     SDL_Texture* scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint);
     void record(const engine::RenderList& list);
+    // Whether the item would paint no pixel: clear, off screen, or covering no area.
+    bool shows_nothing(const engine::RenderList& list, const engine::DrawItem& item) const;
     bool texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,
                       engine::DirtyRegion& out) const;
     // build_base: items [0, build_base) are drawn first and what they make is kept as the base.
@@ -116,6 +131,7 @@ private:
     void draw_item(const engine::RenderList& list, std::size_t index);
     void use_batch_texture(SDL_Texture* sdl);
     bool draw_upright(const engine::QuadItem& q, Cached* tex);
+    bool scale_straight(const engine::QuadItem& q, Cached* tex, const SDL_Rect& src, const SDL_Rect& whole, int flip, SDL_Color c);
     bool draw_rotated(const engine::QuadItem& q, Cached* tex);
     // The texture to copy for `src` of `tex` shown at w x h in colour c: on the software renderer a scaled,
     // tinted copy when one is needed (then `from` becomes null and `mod` white).
@@ -148,6 +164,8 @@ private:
     TextCache text_;
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;
+    Cached* last_scaled_ = nullptr;  // the copy scaled_for() last handed out
+    ItemInfo* drawing_ = nullptr;    // the item being drawn
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batch_texture_ = nullptr;

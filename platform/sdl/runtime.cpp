@@ -43,18 +43,21 @@ using nlohmann::json;
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)), scene_files_(options_.assets.scenes()) {
 #if defined(__GLIBC__)
-    // Pictures come and go in megabytes. glibc raises its mmap threshold to the largest block freed, after
-    // which such blocks are carved from the heap and their pages are seldom given back: keep them mapped.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Pictures come and go in megabytes. Mapped one by one, each would arrive in fresh zeroed pages and be
+    // unmapped when freed (a frame that makes one pays for both): they are carved from the heap and reused
+    // instead, and what a scene left behind is given back when the game next stands idle.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
     sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
     if (options_.headless) {
         display_ = Display::offscreen();
     } else {
         const WindowSettings kept = WindowSettings::load(window_settings_file(), Display::kMinWindowWidth, Display::kMinWindowHeight);
-        display_ = Display::window(options_.title, kept.width, kept.height, kept.fullscreen);
+        display_ = Display::window(options_.title, kept.width, kept.height, kept.fullscreen, options_.renderer);
+        engine::Log::info("Drawing with " + display_->renderer_name());
     }
-    renderer_ = std::make_unique<ListRenderer>(display_->draw_renderer(), display_->raster_scale(), display_->target());
+    renderer_ = std::make_unique<ListRenderer>(display_->draw_renderer(), display_->raster_scale(), display_->target(),
+                                               options_.band_threads);
 
     engine::register_engine_types();
     world_ = std::make_unique<engine::World>();
@@ -70,7 +73,7 @@ Runtime::Runtime(RuntimeOptions options)
 
     // A frame that loads a scene leaves its first picture to the next one, so building the scene and
     // drawing it whole (its pictures uploaded, its labels rendered) do not stall one frame between them.
-    world_->on_scene_loaded([this](const engine::Scene&) { loaded_this_frame_ = true; });
+    world_->on_scene_loaded([this](const engine::Scene&) { loaded_this_frame_ = trim_when_idle_ = true; });
 
     // A window closed or a SIGTERM (SDL turns it into a quit event) during a long load ends the load.
     scene_files_.set_interrupt([this] {
@@ -228,6 +231,7 @@ void Runtime::run(long frames) {
             spent = static_cast<double>(now - last) / freq;
         } else if (!drew && !input && world_->tweens().count() == 0) {
             // Nothing moves: wait for an event, waking now and then for timers.
+            if (trim_when_idle_) give_back_memory();
             SDL_WaitEventTimeout(nullptr, kIdleWakeMs);
             now = SDL_GetPerformanceCounter();
             spent = static_cast<double>(now - last) / freq;
@@ -262,12 +266,19 @@ void Runtime::browser_frame() {
 }
 #endif
 
+void Runtime::give_back_memory() {
+    trim_when_idle_ = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 bool Runtime::draw() {
     engine::build_render_list(*world_, list_);
     return renderer_->draw(list_);
 }
 
-void Runtime::present() { display_->present(); }
+void Runtime::present() { display_->present(renderer_->stats().whole ? nullptr : &renderer_->drawn()); }
 
 bool Runtime::screenshot(const fs::path& file) {
     // A window's back buffer keeps nothing between frames: the picture to read is drawn whole.

@@ -17,6 +17,7 @@
 #include "engine/scene/build_list.h"
 #include "engine/scene/scene_file.h"
 #include "engine/time/clock.h"
+#include "platform/sdl/display.h"
 #include "platform/sdl/paths.h"
 
 namespace engine {
@@ -25,7 +26,6 @@ class World;
 
 namespace platform {
 
-class Display;
 class EventPump;
 class InputRecorder;
 class ListRenderer;
@@ -48,6 +48,9 @@ struct RuntimeOptions {
     bool warm_raster_cache = true;
     std::optional<std::uint32_t> seed;
     bool audio = true;  // open a sound device when not headless
+    RendererChoice renderer = RendererChoice::Auto;  // how a window is drawn
+    // Threads that draw a frame's bands (the caller's included); negative: one per usable core, up to 8.
+    int band_threads = -1;
     std::string title = "Mendery";
 };
 
@@ -134,6 +137,7 @@ public:
     std::filesystem::path window_settings_file() const;
 
 private:
+    void give_back_memory();
     void on_pause(bool paused);
     void save_window_settings();
     void note_frame_time(double ms);
@@ -158,6 +162,7 @@ private:
     std::map<std::string, DumpSection> dump_sections_;
     bool quit_ = false;
     bool loaded_this_frame_ = false;
+    bool trim_when_idle_ = false;  // a scene was loaded since the heap last gave back its free pages
 };
 
 }  // namespace platform

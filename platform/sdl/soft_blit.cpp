@@ -165,9 +165,10 @@ __attribute__((target("avx2"))) inline __m256i lerp4_avx2(__m256i q00, __m256i q
 }
 
 // Eight bilinear samples at a time: source positions in 16.16 from pixel centres, clamped to [0, w - 1] x
-// [0, h - 1]. `base` is the source rectangle's top-left pixel. Returns how many were done.
+// [0, h - 1]. `base` is the source rectangle's top-left pixel. Returns how many were done: all n when `out`
+// has room up to the next multiple of eight (the samples past n are clamped like any other, and unused).
 __attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, const std::uint32_t* base, int stride, int gx,
-                                                  int gy, int dgx, int dgy, int max_gx, int max_gy) {
+                                                  int gy, int dgx, int dgy, int max_gx, int max_gy, bool padded) {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i x = _mm256_add_epi32(_mm256_set1_epi32(gx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dgx)));
     __m256i y = _mm256_add_epi32(_mm256_set1_epi32(gy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dgy)));
@@ -177,7 +178,8 @@ __attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, con
     const __m256i last_x = _mm256_set1_epi32(max_gx >> 16), last_y = _mm256_set1_epi32(max_gy >> 16);
     const auto* b = reinterpret_cast<const int*>(base);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    const int end = padded ? n : n - 7;
+    for (; i < end; i += 8) {
         const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(x, zero), hi_x);
         const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(y, zero), hi_y);
         // The next column and row, the last ones standing in for themselves.
@@ -203,7 +205,7 @@ __attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, con
         x = _mm256_add_epi32(x, step_x);
         y = _mm256_add_epi32(y, step_y);
     }
-    return i;
+    return std::min(i, n);
 }
 #endif
 
@@ -420,6 +422,8 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
         first = std::max(first, i0);
         last = std::min(last, i1);
     };
+    // A multiple of eight, so the last samples of a row are done eight at a time too.
+    static_assert(kChunk % 8 == 0);
     std::uint32_t chunk[kChunk];
 #if defined(MENDERY_AVX2)
     // Eight samples at a time need positions that fit 16.16 in 32 bits.
@@ -452,7 +456,7 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
             if (linear && vector_linear) {
                 k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
                                   static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy),
-                                  (src.w - 1) << 16, (src.h - 1) << 16);
+                                  (src.w - 1) << 16, (src.h - 1) << 16, true);
                 fx += dfx * k;
                 fy += dfy * k;
             }

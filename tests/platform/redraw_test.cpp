@@ -47,6 +47,11 @@ public:
             case 3:
                 if (auto* t = o.get_component<engine::Text>()) t->set_text("Score " + std::to_string(frame / 3));
                 break;
+            case 5: {  // pulses, as a level-complete star does
+                const float k = 1 + 0.25f * std::sin(frame * 0.5f);
+                o.set_local_scale({k, k, 1});
+                break;
+            }
             case 4: {  // pulses and fades, as a tap hint does
                 const float k = 1 + 0.2f * std::sin(frame * 0.5f);
                 o.set_local_scale({k, k, 1});
@@ -118,6 +123,98 @@ TEST_F(RedrawTest, StillFramesDrawNothingAndChangedOnesOnlyAroundTheChange) {
     EXPECT_GT(renderer().stats().redrawn_pixels, 0);
     EXPECT_LT(renderer().stats().redrawn_pixels, 1920 * 1080 / 10);
     EXPECT_EQ(differs_from_whole_redraw(), 0);
+}
+
+// Items that show nothing (scaled flat, clear, or off screen) draw nothing however they keep changing, and
+// one that comes back into view is drawn again where it shows.
+TEST_F(RedrawTest, ItemsThatShowNothingCostNoFrame) {
+    struct Case {
+        const char* what;
+        engine::Vec3 at, scale;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"scaled flat", {0, 0, 0}, {1, 0, 1}, 1},
+        {"scaled to a line", {0, 0, 0}, {0, 1, 1}, 1},
+        {"clear", {0, 0, 0}, {1, 1, 1}, 0},
+        {"off screen", {40, 0, 0}, {1, 1, 1}, 1},
+    };
+    sprite("Still", "ui/lock", {3, 0, 0}, -1);
+    for (const Case& c : cases) {
+        auto& o = sprite(c.what, "ui/splash_logo", c.at, 1);  // keeps turning
+        o.set_local_scale(c.scale);
+        o.get_component<engine::SpriteRenderer>()->set_color({1, 1, 1, c.alpha});
+        h.frames(2);
+        for (int f = 0; f < 10; ++f) {
+            h.frame();
+            EXPECT_EQ(renderer().stats().redrawn_pixels, 0) << c.what << ", frame " << f;
+        }
+        // In view again, it is drawn.
+        o.set_position({0, 0, 0});
+        o.set_local_scale({1, 1, 1});
+        o.get_component<engine::SpriteRenderer>()->set_color({1, 1, 1, 1});
+        h.frame();
+        EXPECT_GT(renderer().stats().redrawn_pixels, 0) << c.what;
+        EXPECT_EQ(differs_from_whole_redraw(), 0) << c.what;
+        o.set_active(false);
+        h.frame();
+    }
+}
+
+// A picture shown at another size keeps its scaled copy while it stays on screen, however long nothing
+// draws over it: a whole redraw later (a window exposed) scales nothing again.
+TEST_F(RedrawTest, ScaledCopiesStayWhileTheirItemIsOnScreen) {
+    auto& big = sprite("Big", "ui/lock", {-4, 0, 0}, -1);
+    big.set_local_scale({1.7f, 1.3f, 1});
+    sprite("Mover", "ui/star_full", {5, 2, 0}, 0);  // keeps drawing far from it
+    h.frames(2);
+    for (int f = 0; f < 90; ++f) h.frame();
+    EXPECT_FALSE(renderer().stats().whole);
+    renderer().invalidate();
+    h.frame();
+    EXPECT_TRUE(renderer().stats().whole);
+    EXPECT_EQ(renderer().stats().rescaled, 0);
+    EXPECT_EQ(differs_from_whole_redraw(), 0);
+}
+
+// Pictures whose size changes every frame are scaled straight into the picture instead of into a copy made
+// for one frame, and come out as a renderer making copies draws them.
+TEST_F(RedrawTest, PicturesChangingSizeEveryFrameAreScaledStraightIn) {
+    sprite("Star", "ui/star_full", {-2, 0, 0}, 5);
+    auto tex = std::make_shared<engine::Texture>(16, 8, "checks");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) tex->set_pixel(x, y, (x + y) % 2 ? engine::Color32{250, 40, 40, 255} : engine::Color32{20, 20, 200, 160});
+    tex->set_filter(engine::FilterMode::Point);
+    tex->apply();
+    auto& checks = h.world().create_object("Checks");
+    checks.set_position({3, 1, 0});
+    checks.set_local_scale({9, 9, 1});
+    checks.add_component<engine::SpriteRenderer>().set_sprite(engine::Sprite::from_texture(tex, "checks"));
+    checks.add_component<Wander>().kind = 5;
+    platform::SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(other.get());
+    ASSERT_TRUE(sdl);
+    h.frames(3);
+    int straight = 0;
+    for (int f = 0; f < 12; ++f) {
+        h.frame();
+        straight += renderer().stats().scaled_direct;
+        // A renderer meeting the frame for the first time makes scaled copies.
+        platform::ListRenderer fresh(sdl, 1.0f, other.get());
+        engine::RenderList list;
+        engine::build_render_list(h.world(), list);
+        fresh.draw(list);
+        EXPECT_EQ(fresh.stats().scaled_direct, 0);
+        const auto mine = picture();
+        long n = 0;
+        for (int y = 0; y < 1080; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(other->pixels) + y * other->pitch);
+            for (int x = 0; x < 1920; ++x) n += row[x] != mine[static_cast<std::size_t>(y) * 1920 + x];
+        }
+        ASSERT_EQ(n, 0) << "frame " << f;
+    }
+    EXPECT_GE(straight, 12);
+    SDL_DestroyRenderer(sdl);
 }
 
 // Moving, turning, vanishing, pulsing and fading sprites, overlapping each other, and a changing label:

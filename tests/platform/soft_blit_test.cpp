@@ -16,6 +16,8 @@
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_list.h"
 #include "engine/render/sprite_renderer.h"
@@ -245,7 +247,8 @@ TEST(SoftBlit, DrawsTheScenesSdlDraws) {
 }
 
 // A window with no accelerated renderer (SDL's dummy video driver has none) is composed in main memory by
-// our blitter and the frame scaled once onto the window, letterbox and all.
+// our blitter and scaled onto the window's own surface, letterbox and all; a frame that changed a little
+// scales and shows only that, and the window ends up as a whole present would leave it.
 TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
     engine::register_engine_types();
     const auto dir = std::filesystem::temp_directory_path() / ("mendery-window-" + std::to_string(::getpid()));
@@ -259,6 +262,7 @@ TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
     {
         platform::Runtime rt(o);
         ASSERT_FALSE(rt.display().accelerated());
+        ASSERT_EQ(rt.display().drawn_by(), platform::RendererChoice::Compose);
         ASSERT_TRUE(rt.display().target());
         EXPECT_NE(rt.display().draw_renderer(), rt.display().renderer());
         EXPECT_EQ(rt.display().raster_scale(), 1.0f);
@@ -276,20 +280,71 @@ TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
         EXPECT_TRUE(rt.renderer().stats().whole);
 
         // Read the window itself: blue around a red middle (the block is 4 x 4 design units of 10.8 high).
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(rt.display().renderer(), &w, &h);
+        SDL_Surface* ws = SDL_GetWindowSurface(rt.display().sdl_window());
+        ASSERT_TRUE(ws) << SDL_GetError();
+        const int w = ws->w, h = ws->h;
         ASSERT_GT(w, 0);
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-        SDL_RenderSetLogicalSize(rt.display().renderer(), 0, 0);
-        ASSERT_EQ(SDL_RenderReadPixels(rt.display().renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
-            << SDL_GetError();
+        auto window = [&] {
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(px.data() + static_cast<std::size_t>(y) * w, static_cast<std::uint8_t*>(ws->pixels) + y * ws->pitch,
+                            static_cast<std::size_t>(w) * 4);
+            return px;
+        };
+        std::vector<std::uint32_t> px = window();
         auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x] & 0xffffffu; };
         EXPECT_EQ(at(w / 2, h / 2), 0xff0000u);
         EXPECT_EQ(at(w / 2, h / 10), 0x0000ffu);
         EXPECT_EQ(at(w / 8, h / 2), 0x0000ffu);
+
+        // A small move: only around it is scaled again, and the window is what a whole present makes.
+        s.set_position({0.3f, 0.2f, 0});
+        EXPECT_TRUE(rt.frame());
+        EXPECT_FALSE(rt.renderer().stats().whole);
+        const std::vector<std::uint32_t> partial = window();
+        rt.renderer().invalidate();
+        EXPECT_TRUE(rt.frame());
+        EXPECT_TRUE(rt.renderer().stats().whole);
+        const std::vector<std::uint32_t> whole = window();
+        long differ = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differ += (partial[i] & 0xffffffu) != (whole[i] & 0xffffffu);
+        EXPECT_EQ(differ, 0);
+
+        // The mouse over the window lands where the letterbox shows the design: its middle is the design's.
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(rt.display().sdl_window());
+        const platform::Display::Box box = platform::Display::letterbox(w, h);
+        e.motion.x = box.x + box.w / 2;
+        e.motion.y = box.y + box.h / 4;
+        SDL_PushEvent(&e);
+        rt.frame();
+        const engine::Vec2 p = rt.world().input().pointer_position();
+        EXPECT_NEAR(p.x, 960, 2);
+        EXPECT_NEAR(p.y, 1080 - 270, 2);  // bottom-left origin
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+// Renderers that draw on the CPU are told from GPUs by SDL's name and the GL driver's.
+TEST(SoftBlit, SoftwareGpusAreToldApart) {
+    struct Case {
+        const char* sdl;
+        const char* gl;
+        bool software;
+    };
+    for (const Case& c : {Case{"software", "", true}, Case{"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                          Case{"opengles2", "softpipe", true}, Case{"opengl", "Software Rasterizer", true},
+                          Case{"opengl", "Mesa X11 swrast", true},
+                          Case{"opengles2", "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", true},
+                          Case{"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                          Case{"opengl", "NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, Case{"direct3d11", "", false},
+                          Case{"metal", "", false}})
+        EXPECT_EQ(platform::draws_in_software(c.sdl, c.gl), c.software) << c.sdl << " / " << c.gl;
+    for (const char* name : {"auto", "compose", "software", "accelerated"})
+        EXPECT_STREQ(platform::to_string(*platform::parse_renderer_choice(name)), name);
+    EXPECT_FALSE(platform::parse_renderer_choice("gpu"));
 }
 
 }  // namespace

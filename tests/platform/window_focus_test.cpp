@@ -86,8 +86,14 @@ TEST(WindowFocus, AFocusChangeShowsNoAdAndAMinimisedWindowDrawsNothing) {
     WindowedGame g(dir / "data");
     ASSERT_FALSE(g.rt->headless());
     ASSERT_TRUE(g.rt->world().load_scene_now(1));
-    // The ad SDK starts and an app-open ad is loaded and ready.
+    // The ad SDK starts; a first trip to the background loads an app-open ad (none is ready to show yet).
     EXPECT_GT(g.frames(180), 0);
+    if (g.ad_calls("LoadAppOpenAd") == 0) {
+        g.window_event(SDL_WINDOWEVENT_MINIMIZED);
+        g.frames(2);
+        g.window_event(SDL_WINDOWEVENT_RESTORED);
+        g.frames(180);
+    }
     ASSERT_GE(g.ad_calls("LoadAppOpenAd"), 1);
     const int shown = g.ad_calls("ShowAppOpenAd");
 

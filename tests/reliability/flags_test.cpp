@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, BadCalls,
     ::testing::Values(
         BadCall{"EmptyDataDir", {"--data-dir", ""}, "", 2, "--data-dir needs a folder"},
+        BadCall{"UnknownRenderer", {"--data-dir", "DIR/data", "--renderer", "gpu"}, "", 2,
+                "--renderer needs one of auto, compose, software, accelerated"},
         BadCall{"DataDirIsAFile", {"--data-dir", "DIR/a-file"}, "", 2, "is not a folder that can be used"},
         BadCall{"ScriptIsAFolder", {"--data-dir", "DIR/data", "--script", "DIR"}, "", 2, "is a folder"},
         BadCall{"WaitOfABillionSeconds", {"--data-dir", "DIR/data", "--script", "DIR/script.txt"}, "wait 1e9\n", 1,
