@@ -57,7 +57,9 @@ public:
         log_.push_back(text);
         if (words.empty()) return true;
         const std::string err = runner_.execute(words);
-        if (!err.empty()) note("failed: " + err);
+        // A command that failed did nothing; the script that replays this run leaves it out, since a
+        // script stops at its first failing line.
+        if (!err.empty()) log_.back() = "# not played: " + text + " (" + err + ")";
         return err.empty();
     }
     void frames(int n) {
@@ -376,8 +378,7 @@ private:
                     return true;
                 }
                 // A popup that the move's different timing brought up answers first.
-                if (std::string a = popup_answer(h); !a.empty() && c.text.find("SkipOffer") == std::string::npos)
-                    s_.run(a);
+                if (c.text.find("SkipOffer") == std::string::npos) answer_popup();
                 // The part this input picks up may still be on its way back from the move: a player waits.
                 wait_until_pickable(c);
             }
@@ -435,14 +436,31 @@ private:
         return kStuck;
     }
 
-    // Before a drag of a part that is travelling back (its collider off while it glides home), up to a
-    // second until it can be picked up again.
+    // The skip offer in the way of a move: wait for its No (it shows a few seconds after the offer) and take
+    // it, as a player who wants to go on does. Whether there was one.
+    bool answer_popup() {
+        platform::Harness& h = s_.harness();
+        if (!popup_open(h)) return false;
+        int waited = 0;
+        while (waited < 6 * 60 && popup_answer(h).empty()) {
+            h.frame();
+            ++waited;
+        }
+        s_.frames(waited);
+        if (std::string a = popup_answer(h); !a.empty()) s_.run(a);
+        s_.frames(30);
+        return true;
+    }
+
+    // Before a drag of a part that is travelling back (its collider off while it glides home) or not on the
+    // screen yet, a few seconds until a player could take it.
     void wait_until_pickable(const Command& c) {
         if (c.words.size() < 2 || c.words[0] != "drag") return;
         engine::GameObject* o = s_.harness().find(c.words[1]);
         if (!o) return;
         int waited = 0;
-        while (waited < 60 && returning(*o)) {
+        // Or still on its way in (a holder coming on screen), up to three seconds.
+        while (waited < 180 && o->active_in_hierarchy() && (returning(*o) || !on_screen(s_.harness(), *o))) {
             s_.harness().frame();
             ++waited;
         }
@@ -464,7 +482,7 @@ private:
             }
             if (!c.input || c.text.find("SkipOffer") != std::string::npos || c.text.find("SkipButton") != std::string::npos)
                 continue;
-            if (std::string a = popup_answer(h); !a.empty()) s_.run(a);
+            answer_popup();
             wait_until_pickable(c);
             s_.run(c.text);
         }
@@ -473,11 +491,7 @@ private:
         std::set<std::pair<long, std::string>> played;
         for (int step = 0; step < o_.solver_steps; ++step) {
             if (panel_up(h)) return true;
-            if (std::string a = popup_answer(h); !a.empty()) {
-                s_.run(a);
-                s_.frames(30);
-                continue;
-            }
+            if (answer_popup()) continue;
             const long now = progress(h);
             std::optional<Move> best, fresh;
             for (const Move& mv : legal_moves(h, true)) {

@@ -82,12 +82,15 @@ bool takes_drops(const GameObject& o) {
     return false;
 }
 
-// A player can only touch what is on the screen.
+}  // namespace
+
 bool on_screen(platform::Harness& h, const GameObject& o) {
     const engine::Vec2 p = h.screen_point(o);
     const engine::Screen& sc = h.world().screen();
     return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(sc.width) && p.y < static_cast<float>(sc.height);
 }
+
+namespace {
 
 bool collider_on(const GameObject& o) {
     const auto* c = o.get_component<engine::Collider2D>();
@@ -203,6 +206,11 @@ std::string popup_answer(platform::Harness& h) {
         if (o && o->active_in_hierarchy()) return std::string("click ") + path;
     }
     return {};
+}
+
+bool popup_open(platform::Harness& h) {
+    GameObject* o = h.find("SkipOffer");
+    return o && o->active_in_hierarchy();
 }
 
 }  // namespace explore

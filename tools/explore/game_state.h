@@ -36,10 +36,15 @@ struct Move {
 // that no path names uniquely are left out.
 std::vector<Move> legal_moves(platform::Harness& h, bool rubs);
 
+// A player can only touch what is on the screen.
+bool on_screen(platform::Harness& h, const engine::GameObject& o);
+
 // A draggable part whose collider is off while it glides back to where it was picked up.
 bool returning(const engine::GameObject& o);
 
 // The skip offer (or another popup with a No) is up: the line that closes it, else empty.
 std::string popup_answer(platform::Harness& h);
+// The skip offer is up (its No may not show yet).
+bool popup_open(platform::Harness& h);
 
 }  // namespace explore
