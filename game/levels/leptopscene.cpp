@@ -31,6 +31,22 @@ constexpr float kCheckDelay = 1.0f;
 int advance() { return level::advance(&counter::leptopclean, kWho); }
 int count() { return level::count(&counter::leptopclean, kWho); }
 
+// What each step takes, as counts before the drop: a drop outside its step's window is refused and goes
+// back, so a spare contact or a part dropped twice can never push the count past a later step.
+constexpr level::Counts kScreenWindow = level::at_count(0);  // to 1
+constexpr level::Counts kDustWindow{1, 6};                    // to 2 .. 7
+constexpr level::Counts kKeysOutWindow{7, 16};                // to 8 .. 17
+constexpr level::Counts kKeysInWindow{17, 26};                // to 18 .. 27
+constexpr level::Counts kScrewsOutWindow{27, 30};             // to 28 .. 31
+constexpr level::Counts kPartsOutWindow{31, 38};              // to 32 .. 39
+constexpr level::Counts kPartsInWindow{39, 52};               // to 40 .. 53
+
+// The gates the delayed checks and landings test: each fires once, at its count or past it.
+constexpr std::string_view kScreenGate = "laptop:screen";
+constexpr std::string_view kDustGate = "laptop:dust";
+constexpr std::string_view kKeysGate = "laptop:keys";
+constexpr std::string_view kBatteryGate = "laptop:battery";
+
 // ---- the screen ----
 constexpr std::array<Vec2, 3> kCrackedScreenPath{{{0.73f, 1.49f}, {-0.73f, 1.52f}, {41.31f, 0.99f}}};
 constexpr float kLegTime = 0.5f;
@@ -259,6 +275,8 @@ void leptopscene::RemoveBrokenLeptop() {
     for (Vec2 leg : kCoverPath) chain.move(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), leg, kLegTime);
     chain.move(at(Tools, "Tools", 4), kPartTrayIn, 1.0f)
         .act([this] {
+            // A second tap restarts the flight; once a part is in the tray its end opens nothing again.
+            if (count() >= kFirstPartCount) return;
             level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", 0), true);
             level::hint(kFirstPartHint, true);
         })
@@ -272,28 +290,31 @@ void leptopscene::on_trigger_enter(engine::Collider2D& other) {
     constexpr auto item = &level::consume_as<Itemdrag>;
     constexpr auto tray_item = &level::consume_as<itemdrag2>;
     static constexpr std::array<level::Drop<Self>, 17> kDrops{{
-        {"brokebuttons", "dust", &Self::screen_fitted, true, item},
-        {"cloth", "dust", &Self::dust_wiped, false},
-        {"cells", "tray", &Self::key_into_tray, true, tray_item},
-        {"newbutton", "brokebuttons", &Self::key_fitted_by_count, true, item},
-        {"tool1", "nut1", &Self::screw_undone, true, item},
-        {"newbutton", "tray", &Self::part_into_tray, true, tray_item},
-        {"newbutton", "cap", &Self::part_fitted, true, item},
-        {kKeySockets[0].key, kKeySockets[0].socket, &Self::key_fitted, true, item},
-        {kKeySockets[1].key, kKeySockets[1].socket, &Self::key_fitted, true, item},
-        {kKeySockets[2].key, kKeySockets[2].socket, &Self::key_fitted, true, item},
-        {kKeySockets[3].key, kKeySockets[3].socket, &Self::key_fitted, true, item},
-        {kKeySockets[4].key, kKeySockets[4].socket, &Self::key_fitted, true, item},
-        {kKeySockets[5].key, kKeySockets[5].socket, &Self::key_fitted, true, item},
-        {kKeySockets[6].key, kKeySockets[6].socket, &Self::key_fitted, true, item},
-        {kKeySockets[7].key, kKeySockets[7].socket, &Self::key_fitted, true, item},
-        {kKeySockets[8].key, kKeySockets[8].socket, &Self::key_fitted, true, item},
-        {kKeySockets[9].key, kKeySockets[9].socket, &Self::key_fitted, true, item},
+        {"brokebuttons", "dust", &Self::screen_fitted, true, item, kScreenWindow},
+        {"cloth", "dust", &Self::dust_wiped, false, nullptr, kDustWindow},
+        {"cells", "tray", &Self::key_into_tray, true, tray_item, kKeysOutWindow},
+        {"newbutton", "brokebuttons", &Self::key_fitted_by_count, true, item, kKeysInWindow},
+        {"tool1", "nut1", &Self::screw_undone, true, item, kScrewsOutWindow},
+        {"newbutton", "tray", &Self::part_into_tray, true, tray_item, kPartsOutWindow},
+        {"newbutton", "cap", &Self::part_fitted, true, item, kPartsInWindow},
+        {kKeySockets[0].key, kKeySockets[0].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[1].key, kKeySockets[1].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[2].key, kKeySockets[2].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[3].key, kKeySockets[3].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[4].key, kKeySockets[4].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[5].key, kKeySockets[5].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[6].key, kKeySockets[6].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[7].key, kKeySockets[7].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[8].key, kKeySockets[8].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[9].key, kKeySockets[9].socket, &Self::key_fitted, true, item, kKeysInWindow},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    level::dispatch_drop(*this, kDrops, other, count());
 }
 
 void leptopscene::screen_fitted(GameObject& screen) {
+    level::settle(&screen);
+    // The slot takes one screen; the cloth that comes later must not count it as a dust spot.
+    level::set_box_collider(&object(), false);
     level::sound("allfixingitembacksound");
     level::hint(1, false);
     StepChain(*this)
@@ -318,12 +339,14 @@ void leptopscene::dust_wiped(GameObject&) {
 
 void leptopscene::CheckCleanCounter() {
     const int n = count();
-    if (n != kScreenCount && n != kDustDoneCount) return;
+    const bool dusted = level::gate(kDustGate, n, kDustDoneCount);
+    const bool screen = !dusted && level::gate(kScreenGate, n, kScreenCount);
+    if (!screen && !dusted) return;
     blast();
     GameObject* cloth = at(Tools, "Tools", 0);
     StepChain chain(*this);
     chain.move(cloth, kClothAway, 1.0f);
-    if (n == kScreenCount) {
+    if (screen) {
         chain.act([this] {
                  level::set_active(at(Leptops, "Leptops", 0), false);
                  level::set_active(at(Leptops, "Leptops", 1), true);
@@ -345,6 +368,7 @@ void leptopscene::CheckCleanCounter() {
 }
 
 void leptopscene::key_into_tray(GameObject& key) {
+    level::settle(&key);
     level::sound("itemplaceintray");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int i = advance() - kFirstKeyCount;
@@ -381,6 +405,8 @@ void leptopscene::key_fitted(GameObject& key) {
         return key.compare_tag(s.key) && object().compare_tag(s.socket);
     });
     if (row == kKeySockets.end()) return;
+    // In for good: the landings below switch fitted keys' colliders back on.
+    level::settle(&key);
     level::sound("allfixingitembacksound");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     advance();
@@ -397,6 +423,7 @@ void leptopscene::key_fitted(GameObject& key) {
 }
 
 void leptopscene::key_fitted_by_count(GameObject& key) {
+    level::settle(&key);
     invoke("ActivityCompleteparticles", 1.0f);
     const int i = advance() - kFirstKeyByCount;
     level::set_box_collider(&object(), false);
@@ -411,15 +438,18 @@ void leptopscene::key_fitted_by_count(GameObject& key) {
             level::set_box_collider(at(ChangeButtons, "ChangeButtons", k), true);
         });
     else
-        chain.act([this] { keys_done(false); });
+        chain.act([this] {
+            if (level::gate(kKeysGate, count(), kKeysDoneCount)) keys_done(false);
+        });
     chain.run();
 }
 
 void leptopscene::checklast() {
+    // Two keys landing together, or a key landing after the count has gone on, see the keys done once.
     const int n = count();
-    if (n == kKeysDoneCount) {
+    if (level::gate(kKeysGate, n, kKeysDoneCount)) {
         keys_done(true);
-    } else if (n == kCheckLastParts) {
+    } else if (level::gate(kBatteryGate, n, kCheckLastParts)) {
         GameObject* battery = at(BrokenRepairLeptop, "BrokenRepairLeptop", 1);
         StepChain(*this)
             .move(at(Tools, "Tools", 5), kPartHolderAway, 1.0f)
@@ -494,6 +524,8 @@ void leptopscene::CheckNutsAnimation() {
 // ---- broken parts out ----
 
 void leptopscene::part_into_tray(GameObject& part) {
+    // In the tray for good, though the last landing switches the last part's collider on again.
+    level::settle(&part);
     level::sound("itemplaceintray");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int i = advance() - kFirstPartCount;
@@ -523,6 +555,8 @@ void leptopscene::part_into_tray(GameObject& part) {
 // ---- new parts in ----
 
 void leptopscene::part_fitted(GameObject& part) {
+    // Fitted for good: the new screws' steps switch the fitted screws' colliders on again.
+    level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int i = advance() - kFirstNewPartCount;
