@@ -168,7 +168,18 @@ enum class PartThen {
     NextScrew,    // the next screw and its hole come on
     LastScrew,    // the screw holder leaves, the screwdriver comes back
 };
+// The part a step takes, as a slot of one of the controller's arrays.
+struct PartSlot {
+    leptopscene::Refs leptopscene::*field;
+    const char* name;
+    int slot;
+};
+constexpr PartSlot new_part(int k) { return {&leptopscene::ChangeParts, "ChangeParts", k}; }
+constexpr PartSlot kBattery{&leptopscene::BrokenRepairLeptop, "BrokenRepairLeptop", 1};
+constexpr PartSlot kNewCover{&leptopscene::BrokenRepairLeptop, "BrokenRepairLeptop", 2};
+constexpr PartSlot new_screw(int k) { return {&leptopscene::nuts, "nuts", 4 + k}; }
 struct PartIn {
+    PartSlot part;           // the one part this step takes; another is refused
     Vec2 lands;
     int order = kNone;       // sorting order of the part
     float scale = 0;         // uniform x, y scale tween (z 1 for the screws); 0 none
@@ -178,20 +189,20 @@ struct PartIn {
     int next = kNone;        // ChangeParts / Colliders / nuts slot that comes on
 };
 constexpr std::array<PartIn, 14> kPartsIn{{
-    {{-6.36f, 3.74f}, kNone, 0, 1, kNone, PartThen::NextPart, 1},
-    {{-1.64f, 3.84f}, kNone, 0, 1, kNone, PartThen::NextPart, 2},
-    {{-6.64f, 1.36f}, kNone, 0, 1, kNone, PartThen::NextPart, 3},
-    {{-3.96f, 4.32f}, kNone, 0, 1, kNone, PartThen::NextPart, 4},
-    {{-3.97f, 2.58f}, kNone, 0, 1, kNone, PartThen::NextPart, 5},
-    {{-2.11f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 6},
-    {{-1.19f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 7},
-    {{-2.92f, 1.27f}, 32, 0, 1, kNone, PartThen::BatteryComes, 4},
-    {{0.1f, -0.66f}, 30, 1, 1, kNone, PartThen::CoverComes, 4},
-    {{0.06f, 1.38f}, 38, 1, 1, kNone, PartThen::ScrewsCome, 8},
-    {{-12.04f, 7.46f}, 39, 1.2f, 1, 8, PartThen::NextScrew, 9},
-    {{-2.77f, 7.46f}, 40, 1.2f, 1, 9, PartThen::NextScrew, 10},
-    {{-12.07f, 1.37f}, 41, 1.2f, 1, 10, PartThen::NextScrew, 11},
-    {{-2.76f, 1.4f}, 42, 1.2f, 1, 11, PartThen::LastScrew, 11},
+    {new_part(0), {-6.36f, 3.74f}, kNone, 0, 1, kNone, PartThen::NextPart, 1},
+    {new_part(1), {-1.64f, 3.84f}, kNone, 0, 1, kNone, PartThen::NextPart, 2},
+    {new_part(2), {-6.64f, 1.36f}, kNone, 0, 1, kNone, PartThen::NextPart, 3},
+    {new_part(3), {-3.96f, 4.32f}, kNone, 0, 1, kNone, PartThen::NextPart, 4},
+    {new_part(4), {-3.97f, 2.58f}, kNone, 0, 1, kNone, PartThen::NextPart, 5},
+    {new_part(5), {-2.11f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 6},
+    {new_part(6), {-1.19f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 7},
+    {new_part(7), {-2.92f, 1.27f}, 32, 0, 1, kNone, PartThen::BatteryComes, 4},
+    {kBattery, {0.1f, -0.66f}, 30, 1, 1, kNone, PartThen::CoverComes, 4},
+    {kNewCover, {0.06f, 1.38f}, 38, 1, 1, kNone, PartThen::ScrewsCome, 8},
+    {new_screw(0), {-12.04f, 7.46f}, 39, 1.2f, 1, 8, PartThen::NextScrew, 9},
+    {new_screw(1), {-2.77f, 7.46f}, 40, 1.2f, 1, 9, PartThen::NextScrew, 10},
+    {new_screw(2), {-12.07f, 1.37f}, 41, 1.2f, 1, 10, PartThen::NextScrew, 11},
+    {new_screw(3), {-2.76f, 1.4f}, 42, 1.2f, 1, 11, PartThen::LastScrew, 11},
 }};
 constexpr float kNewPartScaleTime = 1.0f;
 constexpr Vec2 kPartHolderAway{42.2f, -3.36f};
@@ -275,6 +286,8 @@ void leptopscene::RemoveBrokenLeptop() {
     for (Vec2 leg : kCoverPath) chain.move(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), leg, kLegTime);
     chain.move(at(Tools, "Tools", 4), kPartTrayIn, 1.0f)
         .act([this] {
+            // The tray takes parts once it is here, not while it waits out of sight.
+            level::set_box_collider(at(Tools, "Tools", 4), true);
             // A second tap restarts the flight; once a part is in the tray its end opens nothing again.
             if (count() >= kFirstPartCount) return;
             level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", 0), true);
@@ -308,6 +321,8 @@ void leptopscene::on_trigger_enter(engine::Collider2D& other) {
         {kKeySockets[8].key, kKeySockets[8].socket, &Self::key_fitted, true, item, kKeysInWindow},
         {kKeySockets[9].key, kKeySockets[9].socket, &Self::key_fitted, true, item, kKeysInWindow},
     }};
+    // The new parts share a tag and any open slot fits them: each step takes only the part it names.
+    if (object().compare_tag("cap") && !is_next_new_part(other.object())) return;
     level::dispatch_drop(*this, kDrops, other, count());
 }
 
@@ -361,7 +376,11 @@ void leptopscene::CheckCleanCounter() {
     } else {
         chain.act([cloth = level::keep(cloth)] { level::set_active(cloth.get(), false); })
             .move(at(Tools, "Tools", 1), kKeyTrayIn, 1.0f)
-            .act([] { level::hint(kKeyHint, true); })
+            .act([this] {
+                // The tray takes keys once it is here, not while it waits out of sight.
+                level::set_box_collider(at(Tools, "Tools", 1), true);
+                level::hint(kKeyHint, true);
+            })
             .zoom(kKeysZoom, kZoomTime);
     }
     chain.run();
@@ -553,6 +572,13 @@ void leptopscene::part_into_tray(GameObject& part) {
 }
 
 // ---- new parts in ----
+
+bool leptopscene::is_next_new_part(const GameObject& part) const {
+    const int i = count() - (kFirstNewPartCount - 1);
+    if (i < 0 || i >= static_cast<int>(kPartsIn.size())) return false;
+    const PartSlot& p = kPartsIn[static_cast<std::size_t>(i)].part;
+    return at(this->*p.field, p.name, p.slot) == &part;
+}
 
 void leptopscene::part_fitted(GameObject& part) {
     // Fitted for good: the new screws' steps switch the fitted screws' colliders on again.
