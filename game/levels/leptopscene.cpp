@@ -39,6 +39,8 @@ constexpr level::Counts kKeysOutWindow{7, 16};                // to 8 .. 17
 constexpr level::Counts kKeysInWindow{17, 26};                // to 18 .. 27
 constexpr level::Counts kScrewsOutWindow{27, 30};             // to 28 .. 31
 constexpr level::Counts kPartsOutWindow{31, 38};              // to 32 .. 39
+// The cover's tap: again while it flies off (the design restarts the flight), never once a part is out.
+constexpr level::Counts kCoverWindow = level::at_count(31);
 constexpr level::Counts kPartsInWindow{39, 52};               // to 40 .. 53
 
 // The gates the delayed checks and landings test: each fires once, at its count or past it.
@@ -277,7 +279,7 @@ void leptopscene::RemoveBrokenScreen() {
 }
 
 void leptopscene::RemoveBrokenLeptop() {
-    if (level::settings_open()) return;
+    if (level::settings_open() || !kCoverWindow.holds(count())) return;
     level::sound("sharpblast");
     level::effect(7);
     level::hint(0, false);
@@ -288,7 +290,7 @@ void leptopscene::RemoveBrokenLeptop() {
         .act([this] {
             // The tray takes parts once it is here, not while it waits out of sight.
             level::set_box_collider(at(Tools, "Tools", 4), true);
-            // A second tap restarts the flight; once a part is in the tray its end opens nothing again.
+            // A second tap restarts the flight; if a part went in meanwhile its end opens nothing again.
             if (count() >= kFirstPartCount) return;
             level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", 0), true);
             level::hint(kFirstPartHint, true);

@@ -160,4 +160,24 @@ TEST_P(LaptopOffScript, TheLevelStillFinishes) {
 INSTANTIATE_TEST_SUITE_P(Laptop, LaptopOffScript, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// The cover flies off out of sight with its collider still on (a tap while it flies restarts the flight).
+// Tapped again once the broken parts are out, it used to bring the parts tray back and open the first
+// broken part in it again.
+TEST(LaptopOffScriptTaps, TheFlownCoverTappedAgainOnceThePartsAreOutDoesNothing) {
+    LaptopStage s;
+    play(s, kScreen, kPartsIn);
+    ASSERT_EQ(s.count(), 39);
+    ASSERT_TRUE(s.collider_on("Underside/Cover"));
+    const Vec3 tray = s.at("Tools/PartTray").position();
+    s.tap("Underside/Cover");
+    s.seconds(2.8);
+    EXPECT_EQ(s.at("Tools/PartTray").position(), tray) << "the tray stays away";
+    EXPECT_FALSE(s.hint(17));
+    EXPECT_FALSE(s.collider_on("Tools/PartHolder/Frame/NewWifi"));
+    EXPECT_EQ(s.count(), 39);
+    play(s, kPartsIn, kEnd);
+    EXPECT_TRUE(s.completed());
+}
+
 }  // namespace
