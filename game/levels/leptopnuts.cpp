@@ -25,6 +25,8 @@ constexpr float kJumpTime = 0.5f;
 
 // Counts 54 .. 57: where the screwdriver sets down on each new screw.
 constexpr int kFirstCount = 54;
+// The counts (before the drop) at which a target takes the screwdriver: only once the new parts are in.
+constexpr level::Counts kWindow{kFirstCount - 1, kFirstCount + 2};
 constexpr std::array<Vec2, 4> kScrewdriverOn{{{-3.6f, 3.46f}, {3.81f, 3.41f}, {-3.63f, -1.41f}, {3.821f, -1.395f}}};
 constexpr int kScrewdriverOrder = 45;
 constexpr float kTightenTime = 3.0f;
@@ -50,8 +52,8 @@ void leptopnuts::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
 void leptopnuts::on_trigger_enter(engine::Collider2D& other) {
     static constexpr std::array<level::Drop<leptopnuts>, 1> kDrops{
-        {{"tool1", "newbutton", &leptopnuts::screw_tightened, true, &level::consume_as<Itemdrag>}}};
-    level::dispatch_drop(*this, kDrops, other);
+        {{"tool1", "newbutton", &leptopnuts::screw_tightened, true, &level::consume_as<Itemdrag>, kWindow}}};
+    level::dispatch_drop(*this, kDrops, other, level::count(&counter::leptopclean, kWho));
 }
 
 void leptopnuts::screw_tightened(GameObject& screwdriver) {

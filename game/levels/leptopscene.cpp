@@ -31,6 +31,24 @@ constexpr float kCheckDelay = 1.0f;
 int advance() { return level::advance(&counter::leptopclean, kWho); }
 int count() { return level::count(&counter::leptopclean, kWho); }
 
+// What each step takes, as counts before the drop: a drop outside its step's window is refused and goes
+// back, so a spare contact or a part dropped twice can never push the count past a later step.
+constexpr level::Counts kScreenWindow = level::at_count(0);  // to 1
+constexpr level::Counts kDustWindow{1, 6};                    // to 2 .. 7
+constexpr level::Counts kKeysOutWindow{7, 16};                // to 8 .. 17
+constexpr level::Counts kKeysInWindow{17, 26};                // to 18 .. 27
+constexpr level::Counts kScrewsOutWindow{27, 30};             // to 28 .. 31
+constexpr level::Counts kPartsOutWindow{31, 38};              // to 32 .. 39
+// The cover's tap: again while it flies off (the design restarts the flight), never once a part is out.
+constexpr level::Counts kCoverWindow = level::at_count(31);
+constexpr level::Counts kPartsInWindow{39, 52};               // to 40 .. 53
+
+// The gates the delayed checks and landings test: each fires once, at its count or past it.
+constexpr std::string_view kScreenGate = "laptop:screen";
+constexpr std::string_view kDustGate = "laptop:dust";
+constexpr std::string_view kKeysGate = "laptop:keys";
+constexpr std::string_view kBatteryGate = "laptop:battery";
+
 // ---- the screen ----
 constexpr std::array<Vec2, 3> kCrackedScreenPath{{{0.73f, 1.49f}, {-0.73f, 1.52f}, {41.31f, 0.99f}}};
 constexpr float kLegTime = 0.5f;
@@ -152,7 +170,18 @@ enum class PartThen {
     NextScrew,    // the next screw and its hole come on
     LastScrew,    // the screw holder leaves, the screwdriver comes back
 };
+// The part a step takes, as a slot of one of the controller's arrays.
+struct PartSlot {
+    leptopscene::Refs leptopscene::*field;
+    const char* name;
+    int slot;
+};
+constexpr PartSlot new_part(int k) { return {&leptopscene::ChangeParts, "ChangeParts", k}; }
+constexpr PartSlot kBattery{&leptopscene::BrokenRepairLeptop, "BrokenRepairLeptop", 1};
+constexpr PartSlot kNewCover{&leptopscene::BrokenRepairLeptop, "BrokenRepairLeptop", 2};
+constexpr PartSlot new_screw(int k) { return {&leptopscene::nuts, "nuts", 4 + k}; }
 struct PartIn {
+    PartSlot part;           // the one part this step takes; another is refused
     Vec2 lands;
     int order = kNone;       // sorting order of the part
     float scale = 0;         // uniform x, y scale tween (z 1 for the screws); 0 none
@@ -162,20 +191,20 @@ struct PartIn {
     int next = kNone;        // ChangeParts / Colliders / nuts slot that comes on
 };
 constexpr std::array<PartIn, 14> kPartsIn{{
-    {{-6.36f, 3.74f}, kNone, 0, 1, kNone, PartThen::NextPart, 1},
-    {{-1.64f, 3.84f}, kNone, 0, 1, kNone, PartThen::NextPart, 2},
-    {{-6.64f, 1.36f}, kNone, 0, 1, kNone, PartThen::NextPart, 3},
-    {{-3.96f, 4.32f}, kNone, 0, 1, kNone, PartThen::NextPart, 4},
-    {{-3.97f, 2.58f}, kNone, 0, 1, kNone, PartThen::NextPart, 5},
-    {{-2.11f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 6},
-    {{-1.19f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 7},
-    {{-2.92f, 1.27f}, 32, 0, 1, kNone, PartThen::BatteryComes, 4},
-    {{0.1f, -0.66f}, 30, 1, 1, kNone, PartThen::CoverComes, 4},
-    {{0.06f, 1.38f}, 38, 1, 1, kNone, PartThen::ScrewsCome, 8},
-    {{-12.04f, 7.46f}, 39, 1.2f, 1, 8, PartThen::NextScrew, 9},
-    {{-2.77f, 7.46f}, 40, 1.2f, 1, 9, PartThen::NextScrew, 10},
-    {{-12.07f, 1.37f}, 41, 1.2f, 1, 10, PartThen::NextScrew, 11},
-    {{-2.76f, 1.4f}, 42, 1.2f, 1, 11, PartThen::LastScrew, 11},
+    {new_part(0), {-6.36f, 3.74f}, kNone, 0, 1, kNone, PartThen::NextPart, 1},
+    {new_part(1), {-1.64f, 3.84f}, kNone, 0, 1, kNone, PartThen::NextPart, 2},
+    {new_part(2), {-6.64f, 1.36f}, kNone, 0, 1, kNone, PartThen::NextPart, 3},
+    {new_part(3), {-3.96f, 4.32f}, kNone, 0, 1, kNone, PartThen::NextPart, 4},
+    {new_part(4), {-3.97f, 2.58f}, kNone, 0, 1, kNone, PartThen::NextPart, 5},
+    {new_part(5), {-2.11f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 6},
+    {new_part(6), {-1.19f, 2.24f}, kNone, 0, 1, kNone, PartThen::NextPart, 7},
+    {new_part(7), {-2.92f, 1.27f}, 32, 0, 1, kNone, PartThen::BatteryComes, 4},
+    {kBattery, {0.1f, -0.66f}, 30, 1, 1, kNone, PartThen::CoverComes, 4},
+    {kNewCover, {0.06f, 1.38f}, 38, 1, 1, kNone, PartThen::ScrewsCome, 8},
+    {new_screw(0), {-12.04f, 7.46f}, 39, 1.2f, 1, 8, PartThen::NextScrew, 9},
+    {new_screw(1), {-2.77f, 7.46f}, 40, 1.2f, 1, 9, PartThen::NextScrew, 10},
+    {new_screw(2), {-12.07f, 1.37f}, 41, 1.2f, 1, 10, PartThen::NextScrew, 11},
+    {new_screw(3), {-2.76f, 1.4f}, 42, 1.2f, 1, 11, PartThen::LastScrew, 11},
 }};
 constexpr float kNewPartScaleTime = 1.0f;
 constexpr Vec2 kPartHolderAway{42.2f, -3.36f};
@@ -250,7 +279,7 @@ void leptopscene::RemoveBrokenScreen() {
 }
 
 void leptopscene::RemoveBrokenLeptop() {
-    if (level::settings_open()) return;
+    if (level::settings_open() || !kCoverWindow.holds(count())) return;
     level::sound("sharpblast");
     level::effect(7);
     level::hint(0, false);
@@ -259,6 +288,10 @@ void leptopscene::RemoveBrokenLeptop() {
     for (Vec2 leg : kCoverPath) chain.move(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), leg, kLegTime);
     chain.move(at(Tools, "Tools", 4), kPartTrayIn, 1.0f)
         .act([this] {
+            // The tray takes parts once it is here, not while it waits out of sight.
+            level::set_box_collider(at(Tools, "Tools", 4), true);
+            // A second tap restarts the flight; if a part went in meanwhile its end opens nothing again.
+            if (count() >= kFirstPartCount) return;
             level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", 0), true);
             level::hint(kFirstPartHint, true);
         })
@@ -272,28 +305,33 @@ void leptopscene::on_trigger_enter(engine::Collider2D& other) {
     constexpr auto item = &level::consume_as<Itemdrag>;
     constexpr auto tray_item = &level::consume_as<itemdrag2>;
     static constexpr std::array<level::Drop<Self>, 17> kDrops{{
-        {"brokebuttons", "dust", &Self::screen_fitted, true, item},
-        {"cloth", "dust", &Self::dust_wiped, false},
-        {"cells", "tray", &Self::key_into_tray, true, tray_item},
-        {"newbutton", "brokebuttons", &Self::key_fitted_by_count, true, item},
-        {"tool1", "nut1", &Self::screw_undone, true, item},
-        {"newbutton", "tray", &Self::part_into_tray, true, tray_item},
-        {"newbutton", "cap", &Self::part_fitted, true, item},
-        {kKeySockets[0].key, kKeySockets[0].socket, &Self::key_fitted, true, item},
-        {kKeySockets[1].key, kKeySockets[1].socket, &Self::key_fitted, true, item},
-        {kKeySockets[2].key, kKeySockets[2].socket, &Self::key_fitted, true, item},
-        {kKeySockets[3].key, kKeySockets[3].socket, &Self::key_fitted, true, item},
-        {kKeySockets[4].key, kKeySockets[4].socket, &Self::key_fitted, true, item},
-        {kKeySockets[5].key, kKeySockets[5].socket, &Self::key_fitted, true, item},
-        {kKeySockets[6].key, kKeySockets[6].socket, &Self::key_fitted, true, item},
-        {kKeySockets[7].key, kKeySockets[7].socket, &Self::key_fitted, true, item},
-        {kKeySockets[8].key, kKeySockets[8].socket, &Self::key_fitted, true, item},
-        {kKeySockets[9].key, kKeySockets[9].socket, &Self::key_fitted, true, item},
+        {"brokebuttons", "dust", &Self::screen_fitted, true, item, kScreenWindow},
+        {"cloth", "dust", &Self::dust_wiped, false, nullptr, kDustWindow},
+        {"cells", "tray", &Self::key_into_tray, true, tray_item, kKeysOutWindow},
+        {"newbutton", "brokebuttons", &Self::key_fitted_by_count, true, item, kKeysInWindow},
+        {"tool1", "nut1", &Self::screw_undone, true, item, kScrewsOutWindow},
+        {"newbutton", "tray", &Self::part_into_tray, true, tray_item, kPartsOutWindow},
+        {"newbutton", "cap", &Self::part_fitted, true, item, kPartsInWindow},
+        {kKeySockets[0].key, kKeySockets[0].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[1].key, kKeySockets[1].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[2].key, kKeySockets[2].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[3].key, kKeySockets[3].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[4].key, kKeySockets[4].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[5].key, kKeySockets[5].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[6].key, kKeySockets[6].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[7].key, kKeySockets[7].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[8].key, kKeySockets[8].socket, &Self::key_fitted, true, item, kKeysInWindow},
+        {kKeySockets[9].key, kKeySockets[9].socket, &Self::key_fitted, true, item, kKeysInWindow},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    // The new parts share a tag and any open slot fits them: each step takes only the part it names.
+    if (object().compare_tag("cap") && !is_next_new_part(other.object())) return;
+    level::dispatch_drop(*this, kDrops, other, count());
 }
 
 void leptopscene::screen_fitted(GameObject& screen) {
+    level::settle(&screen);
+    // The slot takes one screen; the cloth that comes later must not count it as a dust spot.
+    level::set_box_collider(&object(), false);
     level::sound("allfixingitembacksound");
     level::hint(1, false);
     StepChain(*this)
@@ -318,12 +356,14 @@ void leptopscene::dust_wiped(GameObject&) {
 
 void leptopscene::CheckCleanCounter() {
     const int n = count();
-    if (n != kScreenCount && n != kDustDoneCount) return;
+    const bool dusted = level::gate(kDustGate, n, kDustDoneCount);
+    const bool screen = !dusted && level::gate(kScreenGate, n, kScreenCount);
+    if (!screen && !dusted) return;
     blast();
     GameObject* cloth = at(Tools, "Tools", 0);
     StepChain chain(*this);
     chain.move(cloth, kClothAway, 1.0f);
-    if (n == kScreenCount) {
+    if (screen) {
         chain.act([this] {
                  level::set_active(at(Leptops, "Leptops", 0), false);
                  level::set_active(at(Leptops, "Leptops", 1), true);
@@ -338,13 +378,18 @@ void leptopscene::CheckCleanCounter() {
     } else {
         chain.act([cloth = level::keep(cloth)] { level::set_active(cloth.get(), false); })
             .move(at(Tools, "Tools", 1), kKeyTrayIn, 1.0f)
-            .act([] { level::hint(kKeyHint, true); })
+            .act([this] {
+                // The tray takes keys once it is here, not while it waits out of sight.
+                level::set_box_collider(at(Tools, "Tools", 1), true);
+                level::hint(kKeyHint, true);
+            })
             .zoom(kKeysZoom, kZoomTime);
     }
     chain.run();
 }
 
 void leptopscene::key_into_tray(GameObject& key) {
+    level::settle(&key);
     level::sound("itemplaceintray");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int i = advance() - kFirstKeyCount;
@@ -381,6 +426,8 @@ void leptopscene::key_fitted(GameObject& key) {
         return key.compare_tag(s.key) && object().compare_tag(s.socket);
     });
     if (row == kKeySockets.end()) return;
+    // In for good: the landings below switch fitted keys' colliders back on.
+    level::settle(&key);
     level::sound("allfixingitembacksound");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     advance();
@@ -397,6 +444,7 @@ void leptopscene::key_fitted(GameObject& key) {
 }
 
 void leptopscene::key_fitted_by_count(GameObject& key) {
+    level::settle(&key);
     invoke("ActivityCompleteparticles", 1.0f);
     const int i = advance() - kFirstKeyByCount;
     level::set_box_collider(&object(), false);
@@ -411,15 +459,18 @@ void leptopscene::key_fitted_by_count(GameObject& key) {
             level::set_box_collider(at(ChangeButtons, "ChangeButtons", k), true);
         });
     else
-        chain.act([this] { keys_done(false); });
+        chain.act([this] {
+            if (level::gate(kKeysGate, count(), kKeysDoneCount)) keys_done(false);
+        });
     chain.run();
 }
 
 void leptopscene::checklast() {
+    // Two keys landing together, or a key landing after the count has gone on, see the keys done once.
     const int n = count();
-    if (n == kKeysDoneCount) {
+    if (level::gate(kKeysGate, n, kKeysDoneCount)) {
         keys_done(true);
-    } else if (n == kCheckLastParts) {
+    } else if (level::gate(kBatteryGate, n, kCheckLastParts)) {
         GameObject* battery = at(BrokenRepairLeptop, "BrokenRepairLeptop", 1);
         StepChain(*this)
             .move(at(Tools, "Tools", 5), kPartHolderAway, 1.0f)
@@ -494,6 +545,8 @@ void leptopscene::CheckNutsAnimation() {
 // ---- broken parts out ----
 
 void leptopscene::part_into_tray(GameObject& part) {
+    // In the tray for good, though the last landing switches the last part's collider on again.
+    level::settle(&part);
     level::sound("itemplaceintray");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int i = advance() - kFirstPartCount;
@@ -522,7 +575,16 @@ void leptopscene::part_into_tray(GameObject& part) {
 
 // ---- new parts in ----
 
+bool leptopscene::is_next_new_part(const GameObject& part) const {
+    const int i = count() - (kFirstNewPartCount - 1);
+    if (i < 0 || i >= static_cast<int>(kPartsIn.size())) return false;
+    const PartSlot& p = kPartsIn[static_cast<std::size_t>(i)].part;
+    return at(this->*p.field, p.name, p.slot) == &part;
+}
+
 void leptopscene::part_fitted(GameObject& part) {
+    // Fitted for good: the new screws' steps switch the fitted screws' colliders on again.
+    level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke("ActivityCompleteparticles", kParticlesDelay);
     const int i = advance() - kFirstNewPartCount;

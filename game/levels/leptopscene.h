@@ -64,6 +64,8 @@ public:
 
 private:
     engine::GameObject* at(const Refs& field, const char* name, int slot) const;
+    // Whether `part` is the one the new-part step at the current count takes.
+    bool is_next_new_part(const engine::GameObject& part) const;
     // The keys are in: the holder leaves, the underside shows and the screwdriver comes.
     void keys_done(bool zoom_out);
     void blast();

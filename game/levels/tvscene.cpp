@@ -88,6 +88,15 @@ constexpr float kCompleteDelay = 1.5f;
 int tv_count() { return level::count(&counter::tvcount, kWho); }
 int advance_count() { return level::advance(&counter::tvcount, kWho); }
 
+// What each step takes, as counts before the drop: a drop outside its step's window is refused and goes
+// back. The screwdriver and the new screws share a tag, and so do the old screws and the holes.
+constexpr level::Counts kNewScreenWindow = level::at_count(0);  // the count stays 0
+constexpr level::Counts kUnscrewWindow{0, 3};                    // to 1 .. 4
+constexpr level::Counts kTrayWindow{4, 5};                       // to 5, 6
+constexpr level::Counts kNewPartWindow{6, 8};                    // to 7 .. 9
+constexpr level::Counts kScrewInWindow{9, 12};                   // to 10 .. 13
+constexpr level::Counts kTightenWindow{13, 16};                  // to 14 .. 17
+
 // Row `count - first` of a table, or nothing outside it.
 template <std::size_t N>
 std::optional<std::size_t> row(int count, int first) {
@@ -171,17 +180,20 @@ void tvscene::TvBackSideRemove() {
 // ---- drops ----
 
 void tvscene::on_trigger_enter(engine::Collider2D& other) {
-    static constexpr std::array<level::Drop<tvscene>, 5> kDrops{{
-        {"cells", "cellrepair", &tvscene::new_screen_fitted, true, &level::consume_as<Itemdrag>},
-        {"tool1", "nut1", &tvscene::screw_dropped, true, &level::consume_as<Itemdrag>},
-        {"broke", "tray", &tvscene::into_tray, true, &level::consume_as<itemdrag2>},
-        {"broke", "collider1", &tvscene::new_part_fitted, true, &level::consume_as<Itemdrag>},
-        {"tool", "nut1", &tvscene::tighten_dropped, true, &level::consume_as<Itemdrag>},
+    constexpr auto item = &level::consume_as<Itemdrag>;
+    static constexpr std::array<level::Drop<tvscene>, 6> kDrops{{
+        {"cells", "cellrepair", &tvscene::new_screen_fitted, true, item, kNewScreenWindow},
+        {"tool1", "nut1", &tvscene::screw_out, true, item, kUnscrewWindow},
+        {"broke", "tray", &tvscene::into_tray, true, &level::consume_as<itemdrag2>, kTrayWindow},
+        {"broke", "collider1", &tvscene::new_part_fitted, true, item, kNewPartWindow},
+        {"tool1", "nut1", &tvscene::screw_in, true, item, kScrewInWindow},
+        {"tool", "nut1", &tvscene::tighten_dropped, true, item, kTightenWindow},
     }};
-    level::dispatch_drop(*this, kDrops, other);
+    level::dispatch_drop(*this, kDrops, other, tv_count());
 }
 
 void tvscene::new_screen_fitted(GameObject& screen) {
+    level::settle(&screen);
     level::sound("allfixingitembacksound");
     invoke("particleplay", kEffectDelay);
     level::hint(kNewScreenHint, false);
@@ -211,27 +223,32 @@ void tvscene::start_turning(GameObject& screwdriver, GameObject* screw, const ch
     invoke("Soundplay", kSecondSoundDelay);
 }
 
-void tvscene::screw_dropped(GameObject& tool_in) {
+void tvscene::screw_out(GameObject& screwdriver) {
+    level::set_box_collider(&object(), false);
+    auto i = row<kUnscrewAt.size()>(advance_count(), 1);
+    if (!i) return;
+    // The old screw under this copy turns out with the screwdriver.
+    level::hint(kFirstScrewHint + static_cast<int>(*i), false);
+    StepChain(*this)
+        .jump(&screwdriver, kUnscrewAt[*i], kJumpPower, kJumps, kJumpTime)
+        .act([this, t = screwdriver.ref()] {
+            if (GameObject* o = t.get()) start_turning(*o, &object(), "CheckAnimation");
+        })
+        .run();
+}
+
+void tvscene::screw_in(GameObject& screw) {
     level::set_box_collider(&object(), false);
     const int count = advance_count();
-    StepChain chain(*this);
-
-    if (auto i = row<kUnscrewAt.size()>(count, 1)) {
-        // The old screw under this copy turns out with the screwdriver.
-        level::hint(kFirstScrewHint + static_cast<int>(*i), false);
-        chain.jump(&tool_in, kUnscrewAt[*i], kJumpPower, kJumps, kJumpTime)
-            .act([this, t = tool_in.ref()] {
-                if (GameObject* o = t.get()) start_turning(*o, &object(), "CheckAnimation");
-            })
-            .run();
-        return;
-    }
     auto i = row<kScrewInAt.size()>(count, kFirstScrewIn);
     if (!i) return;
-    // A new screw into this hole; the next screw and hole open, and after the last the tightening begins.
+    // A new screw into this hole, in for good; the next screw and hole open, and after the last the
+    // tightening begins.
+    level::settle(&screw);
     level::sound("camerascrewfitting");
-    chain.jump(&tool_in, kScrewInAt[*i], kJumpPower, kJumps, kJumpTime);
-    auto into_hole = [this, t = tool_in.ref()] {
+    StepChain chain(*this);
+    chain.jump(&screw, kScrewInAt[*i], kJumpPower, kJumps, kJumpTime);
+    auto into_hole = [this, t = screw.ref()] {
         if (GameObject* o = t.get()) level::reparent(*o, object());
     };
     if (count < kLastScrewIn) {
@@ -287,6 +304,7 @@ void tvscene::CheckAnimation() {
 }
 
 void tvscene::into_tray(GameObject& part) {
+    level::settle(&part);
     level::sound("itemplaceintray");
     invoke("particleplay", kEffectDelay);
     const int count = advance_count();
@@ -316,6 +334,7 @@ void tvscene::into_tray(GameObject& part) {
 }
 
 void tvscene::new_part_fitted(GameObject& part) {
+    level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke("particleplay", kEffectDelay);
     const int count = advance_count();

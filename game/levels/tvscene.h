@@ -48,7 +48,9 @@ public:
 
 private:
     void new_screen_fitted(engine::GameObject& screen);
-    void screw_dropped(engine::GameObject& tool);
+    // The screwdriver on an old screw, and a new screw into its hole: one tag pair, two steps.
+    void screw_out(engine::GameObject& screwdriver);
+    void screw_in(engine::GameObject& screw);
     void into_tray(engine::GameObject& part);
     void new_part_fitted(engine::GameObject& part);
     void tighten_dropped(engine::GameObject& screwdriver);

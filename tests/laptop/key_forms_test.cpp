@@ -110,16 +110,21 @@ TEST_F(KeysByCount, TheTenthTurnsTheLaptopOverWithoutAZoom) {
     EXPECT_FALSE(log.contains("Camera zoom complete!"));
 }
 
-// Past the ten keys the drop only counts: the socket closes, the key stays where it was dropped.
-TEST_F(KeysByCount, AtAnotherCountOnlyTheCommonEffectsRun) {
+// Outside the key steps a socket takes nothing: the count stays, the socket stays open and the key is
+// not consumed (it goes back when let go), so a late key cannot push the count past a later step.
+TEST_F(KeysByCount, AtAnotherCountTheKeyIsRefused) {
     engine::LogCapture log;
-    registry->leptopclean = 40;
-    drop_key();
-    EXPECT_EQ(registry->leptopclean, 41);
-    EXPECT_FALSE(socket->get_component<engine::BoxCollider2D>()->enabled());
-    EXPECT_EQ(key->parent(), nullptr);
-    seconds(0.6);
-    EXPECT_NEAR(key->position().x, 0.05f, 1e-4);
+    for (int at : {16, 27, 40}) {
+        SCOPED_TRACE(at);
+        registry->leptopclean = at;
+        drop_key();
+        EXPECT_EQ(registry->leptopclean, at);
+        EXPECT_TRUE(socket->get_component<engine::BoxCollider2D>()->enabled());
+        EXPECT_TRUE(key->get_component<game::DragTool>()->isColide) << "still held";
+        EXPECT_EQ(key->parent(), nullptr);
+        key->set_position({5, 0, 0});  // out of the socket again
+        frames(1);
+    }
 }
 
 // A broken key's tool kind is not the new key's: a held tray piece with the right tag is left alone.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "levels/level_stage.h"
@@ -337,5 +338,99 @@ TEST(TelevisionSteps, CompletingClearsTheSkipOffer) {
     EXPECT_EQ(flow->current_skip_identifier(), "");
     EXPECT_FALSE(flow->skip_flow_active());
 }
+
+}  // namespace
+
+namespace {
+
+// Moves off the walkthrough's path, through the real input path: each is refused (the tool goes back
+// where it was picked up and nothing counts), and the level still plays on to its panel.
+enum TvPhase { kTurn, kUnscrew, kEmpty, kParts, kScrewsIn, kTighten, kTvEnd };
+
+// Each phase from the part of it the count has reached, so a case can stop inside one and go on.
+void play(TvStage& s, TvPhase from, TvPhase to) {
+    const std::function<void()> phases[] = {
+        [&] { s.turn_round(); },
+        [&] {
+            for (int i = s.count(); i < 4; ++i) {
+                s.carry("Back/Screwdriver", TvStage::screw(i));
+                s.seconds(4.1);
+            }
+        },
+        [&] { s.empty_the_back(); },
+        [&] { s.fit_parts(); },
+        [&] {
+            for (int i = s.count() - 9; i < 4; ++i) {
+                s.carry(TvStage::new_screw(i), TvStage::hole(i));
+                s.seconds(i < 3 ? 0.7 : 1.1);
+            }
+        },
+        [&] {
+            for (int i = s.count() - 13; i < 4; ++i) {
+                s.carry("Back/Tightener", TvStage::hole(i));
+                s.seconds(4.1);
+            }
+            s.seconds(1.6);
+        },
+    };
+    for (int p = from; p < to; ++p) phases[p]();
+}
+
+struct TvOffScript {
+    const char* name;
+    TvPhase played;  // phases played before
+    std::function<void(TvStage&)> lead_in;  // what of the next phase is played before the move
+    const char* tool;
+    const char* target;
+};
+
+// The two screwdrivers share the screw targets with the new screws, and both wait with their colliders
+// on: the blue one out of sight from the start, the red one switched back on after the fourth new screw.
+// Dropped there they used to count as a step of their own and the level never reached its panel.
+void first_screw_in(TvStage& s) {
+    s.carry(TvStage::new_screw(0), TvStage::hole(0));
+    s.seconds(0.7);
+}
+
+void first_screw_tightened(TvStage& s) {
+    s.carry("Back/Tightener", TvStage::hole(0));
+    s.seconds(4.1);
+}
+
+const TvOffScript kTvCases[] = {
+    {"TheWaitingTightenerOnTheFirstOldScrew", kUnscrew, nullptr, "Back/Tightener", "Back/Screw0"},
+    {"TheWaitingTightenerOnTheSecondHoleWhileTheScrewsGoIn", kScrewsIn, first_screw_in, "Back/Tightener",
+     "Back/Hole1"},
+    {"TheRedScrewdriverOnTheSecondHoleWhileTheScrewsAreTightened", kTighten, first_screw_tightened,
+     "Back/Screwdriver", "Back/Hole1"},
+};
+
+class TelevisionOffScript : public ::testing::TestWithParam<TvOffScript> {};
+
+TEST_P(TelevisionOffScript, TheDropIsRefusedAndTheLevelStillFinishes) {
+    const TvOffScript& c = GetParam();
+    TvStage s;
+    play(s, kTurn, c.played);
+    if (c.lead_in) c.lead_in(s);
+    const int before = s.count();
+    ASSERT_TRUE(s.collider_on(c.tool)) << "the design leaves it free to pick up";
+    ASSERT_TRUE(s.collider_on(c.target));
+    const Vec3 home = s.at(c.tool).position();
+
+    s.carry(c.tool, c.target);
+    EXPECT_EQ(s.count(), before);
+    EXPECT_TRUE(s.collider_on(c.target)) << "the target still waits for its own step";
+    s.seconds(0.6);
+    EXPECT_NEAR(s.at(c.tool).position().x, home.x, 1e-3);
+    EXPECT_NEAR(s.at(c.tool).position().y, home.y, 1e-3);
+    EXPECT_FALSE(s.animator_on(c.tool));
+
+    play(s, c.played, kTvEnd);
+    EXPECT_TRUE(s.completed()) << "count " << s.count();
+    EXPECT_EQ(s.count(), 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(Television, TelevisionOffScript, ::testing::ValuesIn(kTvCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
