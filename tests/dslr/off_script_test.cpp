@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/off_script.h"
 #include "dslr_stage.h"
 #include "game/mask/QuorinMasking.h"
 
@@ -22,26 +23,8 @@ using Step = DslrStage::Step;
 
 float painted(DslrStage& s, int m) { return s.at(mask(m)).get_component<game::QuorinMasking>()->TotalPainted; }
 
-// Carries `what` onto `target` and expects it refused: nothing counts and it is back where it was picked up.
-void expect_refused(DslrStage& s, const std::string& what, const std::string& target) {
-    const int before = s.count();
-    const Vec3 home = s.at(what).position();
-    s.carry(what, target);
-    EXPECT_EQ(s.count(), before) << what << " onto " << target;
-    s.seconds(0.6);
-    EXPECT_NEAR(s.at(what).position().x, home.x, 1e-3) << what << " goes back";
-    EXPECT_NEAR(s.at(what).position().y, home.y, 1e-3) << what << " goes back";
-}
-// Out of reach (under the cover, in for good, or waiting off its turn): a carry neither moves it nor counts.
-void expect_stays(DslrStage& s, const std::string& what, const std::string& target) {
-    const int before = s.count();
-    const Vec3 where = s.at(what).position();
-    s.carry(what, target);
-    s.seconds(0.6);
-    EXPECT_EQ(s.count(), before) << what;
-    EXPECT_NEAR(s.at(what).position().x, where.x, 1e-3) << what << " does not move";
-    EXPECT_NEAR(s.at(what).position().y, where.y, 1e-3) << what << " does not move";
-}
+using off_script::expect_refused;
+using off_script::expect_stays;
 
 struct Case {
     const char* name;

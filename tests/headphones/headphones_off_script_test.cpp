@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/off_script.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
 #include "game/flow/changescene.h"
@@ -21,27 +22,9 @@ using engine::GameObject;
 
 const std::string kRoot = "Levels/Headphones/";
 
-// The walkthrough with `move` played before its first line that starts with `at`; with `resume`, the
-// walkthrough's own lines from `at` up to the one that starts with `resume` are left out.
 ::testing::AssertionResult play_with(platform::Harness& h, const std::string& at, const std::string& move,
                                      const std::string& resume) {
-    std::ifstream in(walkthrough::file("headphones"));
-    std::string line, lines;
-    bool inserted = false, skipping = false;
-    while (std::getline(in, line)) {
-        if (!inserted && line.rfind(at, 0) == 0) {
-            lines += move + "\n";
-            inserted = true;
-            skipping = !resume.empty();
-        }
-        if (skipping && line.rfind(resume, 0) == 0) skipping = false;
-        if (!skipping && line.rfind("screenshot", 0) != 0) lines += line + "\n";
-    }
-    if (!inserted) return ::testing::AssertionFailure() << "the walkthrough has no line \"" << at << "\"";
-    std::istringstream script(lines);
-    const platform::ScriptResult r = platform::ScriptRunner(h).run(script, "headphones off script");
-    if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
-    return ::testing::AssertionSuccess();
+    return off_script::play_with(h, "headphones", at, move, resume);
 }
 
 struct Case {

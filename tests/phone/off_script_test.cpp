@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/off_script.h"
 #include "phone_stage.h"
 
 using namespace phone_test;
@@ -49,26 +50,8 @@ std::vector<Step> script() {
 }
 enum At { kAtGlass, kAtBattery, kAtClean, kAtCameraTap, kAtCameraFit, kAtBoard, kAtFirstPart, kAtSeventhPart = kAtFirstPart + 6, kAtEighthPart, kAtClose };
 
-// Carries `part` onto `target` and expects it refused: nothing counts and it is back where it was picked up.
-void expect_refused(PhoneStage& s, const std::string& part, const std::string& target) {
-    const int before = s.count();
-    const Vec3 home = s.at(part).position();
-    s.carry(part, target);
-    EXPECT_EQ(s.count(), before) << part << " onto " << target;
-    s.seconds(0.6);
-    EXPECT_NEAR(s.at(part).position().x, home.x, 1e-3) << part << " goes back";
-    EXPECT_NEAR(s.at(part).position().y, home.y, 1e-3) << part << " goes back";
-}
-// A part that is in for good: pressing and carrying it neither moves it nor counts.
-void expect_stays(PhoneStage& s, const std::string& part, const std::string& target) {
-    const int before = s.count();
-    const Vec3 where = s.at(part).position();
-    s.carry(part, target);
-    s.seconds(0.6);
-    EXPECT_EQ(s.count(), before) << part;
-    EXPECT_NEAR(s.at(part).position().x, where.x, 1e-3) << part << " stays where it was fitted";
-    EXPECT_NEAR(s.at(part).position().y, where.y, 1e-3) << part << " stays where it was fitted";
-}
+using off_script::expect_refused;
+using off_script::expect_stays;
 
 struct Case {
     const char* name;

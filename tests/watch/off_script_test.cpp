@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/off_script.h"
 #include "levels/level_stage.h"
 
 namespace {
@@ -63,24 +64,8 @@ constexpr int kAtLastPart = kAtFirstPart + 10;
 constexpr int kAtDial = 23;
 constexpr int kAtGlass = 24;
 
-void expect_refused(WatchStage& s, const std::string& what, const std::string& target) {
-    const int before = s.count();
-    const Vec3 home = s.at(what).position();
-    s.carry(what, target);
-    EXPECT_EQ(s.count(), before) << what << " onto " << target;
-    s.seconds(0.6);
-    EXPECT_NEAR(s.at(what).position().x, home.x, 1e-3) << what << " goes back";
-    EXPECT_NEAR(s.at(what).position().y, home.y, 1e-3) << what << " goes back";
-}
-void expect_stays(WatchStage& s, const std::string& what, const std::string& target) {
-    const int before = s.count();
-    const Vec3 where = s.at(what).position();
-    s.carry(what, target);
-    s.seconds(0.6);
-    EXPECT_EQ(s.count(), before) << what;
-    EXPECT_NEAR(s.at(what).position().x, where.x, 1e-3) << what << " stays in";
-    EXPECT_NEAR(s.at(what).position().y, where.y, 1e-3) << what << " stays in";
-}
+using off_script::expect_refused;
+using off_script::expect_stays;
 
 struct Case {
     const char* name;

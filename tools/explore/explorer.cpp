@@ -348,18 +348,7 @@ private:
         std::vector<std::size_t> plan;
         for (std::size_t j = next; j < cmds().size(); ++j) plan.push_back(j);
         const bool broke = !play(plan, 0, script);
-        if (finished_) return kRejoined;
-        if (!broke && wait_for_panel(s_)) {
-            fs::remove(script);
-            return kFinished;
-        }
-        s_.note("---- the solver ----");
-        if (solve()) {
-            fs::remove(script);
-            return kSolved;
-        }
-        s_.write(script, header);
-        return kStuck;
+        return outcome(broke, script, header);
     }
 
     // Plays the commands of `plan` in order; at an input from position `rejoin_from` on, the try ends when
@@ -422,6 +411,12 @@ private:
                 " inputs ----");
         s_.write(script, header);
         const bool broke = !play(plan, rejoin_from, script);
+        return outcome(broke, script, header);
+    }
+
+    // How a try ends once its plan is played: rejoined, finished by the walkthrough, by the solver, or stuck
+    // (its script left behind).
+    int outcome(bool broke, const fs::path& script, const std::string& header) {
         if (finished_) return kRejoined;
         if (!broke && wait_for_panel(s_)) {
             fs::remove(script);
