@@ -39,7 +39,7 @@ constexpr level::Counts kKeysOutWindow{7, 16};                // to 8 .. 17
 constexpr level::Counts kKeysInWindow{17, 26};                // to 18 .. 27
 constexpr level::Counts kScrewsOutWindow{27, 30};             // to 28 .. 31
 constexpr level::Counts kPartsOutWindow{31, 38};              // to 32 .. 39
-// The cover's tap: again while it flies off (the design restarts the flight), never once a part is out.
+// The cover's tap: again while it flies off (the flight starts over), never once a part is out.
 constexpr level::Counts kCoverWindow = level::at_count(31);
 constexpr level::Counts kPartsInWindow{39, 52};               // to 40 .. 53
 

@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The last fitting of the first stage switches the collider of the part it fitted on again, as the design
-// has it; the part stays where it was fitted all the same.
+// The last fitting of the first stage switches the collider of the part it fitted on again (the stage uses
+// it later); the part stays where it was fitted all the same.
 TEST(CalculatorOffScript, TheLastNewPartOfTheCaseCannotBePickedUpAgain) {
     CalculatorStage s;
     s.pull_parts();

@@ -413,7 +413,7 @@ TEST_P(TelevisionOffScript, TheDropIsRefusedAndTheLevelStillFinishes) {
     play(s, kTurn, c.played);
     if (c.lead_in) c.lead_in(s);
     const int before = s.count();
-    ASSERT_TRUE(s.collider_on(c.tool)) << "the design leaves it free to pick up";
+    ASSERT_TRUE(s.collider_on(c.tool)) << "the level leaves it free to pick up";
     ASSERT_TRUE(s.collider_on(c.target));
     const Vec3 home = s.at(c.tool).position();
 
