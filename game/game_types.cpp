@@ -21,6 +21,7 @@
 #include "game/app/mainmenuanimation.h"
 #include "game/flow/changescene.h"
 #include "game/flow/HideOnCue.h"
+#include "game/flow/HideWhileShown.h"
 #include "game/flow/counter.h"
 #include "game/flow/LockNote.h"
 #include "game/flow/indications.h"
@@ -82,6 +83,7 @@ void register_game_types() {
     r.add<SettingController>("SettingController");
     r.add<SplashScreen>("SplashScreen");
     r.add<HideOnCue>("HideOnCue");
+    r.add<HideWhileShown>("HideWhileShown");
     r.add<TapTrigger>("TapTrigger");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");

@@ -316,10 +316,22 @@ void changescene::selectionbuttonactive() {
 }
 
 void changescene::checklevel() {
-    if (active_in_hierarchy(level20)) {
-        set_active(selection, true);
-        set_active(home, true);
-        set_active(nextbtn, false);
+    if (!active_in_hierarchy(level20)) return;
+    set_active(selection, true);
+    set_active(home, true);
+    auto* next = nextbtn.get();
+    if (!next || !next->active_self()) return;
+    next->set_active(false);
+    // The two buttons left stand centred where the three stood: each moves half a gap to the right. Only
+    // when Next goes from shown to hidden, so a second call leaves them where they are.
+    auto* h = home.get();
+    auto* sel = selection.get();
+    if (!h || !sel) return;
+    const float shift = (next->local_position().x - sel->local_position().x) / 2;
+    for (engine::GameObject* b : {h, sel}) {
+        engine::Vec3 p = b->local_position();
+        p.x += shift;
+        b->set_local_position(p);
     }
 }
 

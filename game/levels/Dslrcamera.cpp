@@ -169,7 +169,11 @@ constexpr float kCompleteDelay = 1.5f;
 
 constexpr int kNewButtonsDone = 32;
 constexpr int kNewButtonOrder = 3;
-constexpr int kFirstSlotHint = 20;
+constexpr int kFirstSlotHint = 20;  // one per new button, in the order of kNewButtonTags
+constexpr std::array<std::string_view, 14> kNewButtonTags{{"one", "two", "three", "four", "five", "six", "seven",
+                                                          "eight", "nine", "ten", "eleven", "twelve", "tharteen",
+                                                          "fourteen"}};
+constexpr int kBayHint = 34;  // the cell part's bay, from the fourteenth button to the cell part
 constexpr float kCheckCountDelay = 1.0f;
 constexpr Vec2 kCellLands{34.18f, -0.15f};
 constexpr Vec2 kButtonHolderAway{37.8f, -3.43f};
@@ -486,16 +490,32 @@ void Dslrcamera::hand_over() {
             level::add_component<itemdrag2>(screw);
             // It lies in the tray with the broken parts now: nothing takes it out again.
             level::settle(screw);
+            new_button_hints();
         })
         .run();
 }
 
+void Dslrcamera::new_button_hints() {
+    // The buttons go in in any order, so a slot's hint goes with its button: the first button of the table
+    // not yet fitted shows its slot, every other slot hint is off.
+    bool shown = false;
+    for (std::size_t i = 0; i < kNewButtonTags.size(); ++i) {
+        GameObject* button = nullptr;
+        for (const auto& ref : parts2)
+            if (GameObject* o = ref.get(); o && o->compare_tag(kNewButtonTags[i])) button = o;
+        if (!button) continue;
+        const bool done = level::settled(button);
+        level::hint(kFirstSlotHint + static_cast<int>(i), !done && !shown);
+        shown = shown || !done;
+    }
+}
+
 void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
-    if (std::string_view(row.tool) == "one") level::hint(kFirstSlotHint, false);
     level::sound("allfixingitembacksound");
     invoke("ActivityPlayparticles", kParticlesDelay);
     level::advance(&counter::brokendslr, kWho);
     level::settle(&button);
+    new_button_hints();
     level::set_sorting_order(&button, kNewButtonOrder);
     StepChain(*this)
         .jump(&button, row.at, kButtonJumpPower, kJumps, kJumpTime)
@@ -511,6 +531,7 @@ void Dslrcamera::checklast() {
     if (!level::gate("dslr:buttons in", count(), kNewButtonsDone)) return;
     level::set_active(level::slot(parts2, kCell, *this, "parts2"), true);
     level::set_box_collider(target(kCellTarget), true);
+    level::hint(kBayHint, true);
 }
 
 void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {

@@ -86,6 +86,8 @@ private:
     // What the cap's landing hands over: the new buttons and their slots open, the tray leaves with the
     // broken buttons, the holder with the new buttons comes.
     void hand_over();
+    // The slot hint of the next new button still to fit on, the other slot hints off.
+    void new_button_hints();
     // Broken buttons dropped above 18 place the new parts themselves.
     void place_new_part(int k);
     void tighten_start(engine::GameObject* screw, engine::GameObject& driver);

@@ -78,6 +78,7 @@ constexpr int kStageOneDone = 8;
 
 constexpr float kShowerStep = 0.2f;
 constexpr float kShowerFade = 0.5f;
+constexpr float kDryTime = 1.0f;  // the water on the face drying off once the dirt is rubbed away
 
 // Stage 2: each cleaned area hands over to the next.
 struct MaskHandOver {
@@ -342,11 +343,17 @@ void GameCansole::MaskCheck() {
     if (!level::gate(kMasksDoneGate, n, kLastMaskCount)) return;
     // A finger may have rubbed the dirt off before the washing ended: the washed face, whose collider
     // lies over the buttons, is finished now so that they can be picked up.
-    for (GameCansole* copy : world().find_components<GameCansole>(true))
-        if (copy->object().compare_tag("watersprite") && !level::gate_fired(kWashedGate)) {
-            level::fade(copy->object(), 1.0f, kShowerFade);
+    // The brush has wiped the face as well: the water on it dries off (after it has come in fully, when
+    // the rubbing beat the washing).
+    for (GameCansole* copy : world().find_components<GameCansole>(true)) {
+        if (!copy->object().compare_tag("watersprite")) continue;
+        StepChain dry(*copy);
+        if (!level::gate_fired(kWashedGate)) {
+            dry.fade(&copy->object(), 1.0f, kShowerFade);
             copy->end_washing();
         }
+        dry.fade(&copy->object(), 0.0f, kDryTime).run();
+    }
     level::hint(kLastMaskHint, false);
     level::set_alpha(sprites.get(), 0);
     engine::GameObject* cleaner = at(Tools, kCleaningTool, "Tools");

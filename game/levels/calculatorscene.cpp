@@ -67,6 +67,7 @@ constexpr Vec2 kScrewdriverGone{-19.93f, -0.39f};
 constexpr int kCoverHint = 18;
 
 constexpr Vec2 kCoverPlace{-3.11f, 0.1f};
+constexpr Vec2 kCoverGone{-16.0f, 0.1f};  // off the left edge, with the second screwdriver
 constexpr Vec2 kTrayIn{4.23f, -0.64f};
 constexpr int kTrayHint = 19;
 
@@ -383,6 +384,9 @@ void calculatorscene::tightened(int count) {
         level::hint(count + 2, true);
         return;
     }
+    // The old cover has lain beside the calculator since it came off: it goes with the last tool, so the
+    // finished back is all that is left on the mat.
+    StepChain(*this).move(at(items, "items", kCover), kCoverGone, kMoveTime).run();
     StepChain(*this)
         .move(driver, kSecondScrewdriverGone, kMoveTime)
         .act([this, k, driver = level::keep(driver)] {

@@ -41,28 +41,37 @@ constexpr int kCompleteCount = 26;
 constexpr float kParticlesDelay = 0.7f;
 constexpr float kCompleteDelay = 0.7f;
 
-// The new parts: the slot each fits and where it lands in panel1.
+// The new parts: the slot each fits, where it lands in panel1, and the hint that points at it on the
+// rack. The hint chain's slots 13-22 follow the counted fits in this order (the spare receiver is no fit
+// of its own, the last three parts have no hint).
 struct NewPart {
     std::string_view part, slot;
     Vec2 lands;
     std::optional<int> order;
+    std::optional<int> hint;
 };
 constexpr std::array<NewPart, 14> kNewParts{{
-    {"one", "empty", {-0.77f, -1.08f}, {}},
-    {"two", "empty1", {-0.73f, 1.14f}, {}},
-    {"three", "empty2", {1.18f, -0.07f}, {}},
-    {"four", "empty3", {0.23f, 0.92f}, {}},
-    {"five", "empty4", {0.24f, -0.07999995f}, {}},
-    {"six", "empty5", {0.23f, -0.9399999f}, {}},
-    {"seven", "empty6", {-0.89f, 0.03f}, {}},
-    {"eight", "empty7", {-1.32f, 0.07f}, {}},
-    {"nine", "empty8", {-0.89f, 0.03f}, {}},
-    {"ten", "empty9", {2.4f, 2.02f}, 0},
-    {"eleven", "empty10", {2.61f, -2.21f}, 0},
-    {"twelve", "empty11", {-2.26f, -2.3f}, 0},
-    {"tharteen", "empty12", {-2.2f, 2.0f}, 0},
-    {"fourteen", "empty13", {0.09f, -0.01f}, 35},
+    {"one", "empty", {-0.77f, -1.08f}, {}, 13},
+    {"two", "empty1", {-0.73f, 1.14f}, {}, 14},
+    {"three", "empty2", {1.18f, -0.07f}, {}, 15},
+    {"four", "empty3", {0.23f, 0.92f}, {}, 16},
+    {"five", "empty4", {0.24f, -0.07999995f}, {}, 17},
+    {"six", "empty5", {0.23f, -0.9399999f}, {}, 18},
+    {"seven", "empty6", {-0.89f, 0.03f}, {}, 19},
+    {"eight", "empty7", {-1.32f, 0.07f}, {}, 20},
+    {"nine", "empty8", {-0.89f, 0.03f}, {}, {}},
+    {"ten", "empty9", {2.4f, 2.02f}, 0, 21},
+    {"eleven", "empty10", {2.61f, -2.21f}, 0, 22},
+    {"twelve", "empty11", {-2.26f, -2.3f}, 0, {}},
+    {"tharteen", "empty12", {-2.2f, 2.0f}, 0, {}},
+    {"fourteen", "empty13", {0.09f, -0.01f}, 35, {}},
 }};
+
+const NewPart* new_part_of(const engine::GameObject& o) {
+    for (const NewPart& p : kNewParts)
+        if (o.compare_tag(p.part)) return &p;
+    return nullptr;
+}
 
 // What each step takes, by the count before the drop: the thirteen broken parts into the tray, then the
 // twelve new parts of the frame in any order, then the top shell (shown at 25) last.
@@ -218,17 +227,31 @@ void dronecamerascene::hand_over() {
             if (auto* panel = panel1.get())
                 for (const auto& p : brokenparts2)
                     if (auto* o = p.get()) level::reparent(*o, *panel);
+            new_part_hints();
         })
         .run();
 }
 
+void dronecamerascene::new_part_hints() {
+    // Any order of fitting is taken, so the hint goes with the part rather than with the count: the first
+    // part of the table still on the rack shows its hint, every other is off.
+    bool shown = false;
+    for (const auto& ref : brokenparts2) {
+        engine::GameObject* o = ref.get();
+        const NewPart* p = o ? new_part_of(*o) : nullptr;
+        if (!p || !p->hint) continue;
+        const bool done = level::settled(o) || (in_receiver_spot(p->slot) && level::gate_fired(kReceiverSpot));
+        level::hint(*p->hint, !done && !shown);
+        shown = shown || !done;
+    }
+}
+
 void dronecamerascene::new_part_fitted(engine::GameObject& part) {
-    const NewPart* fit = nullptr;
-    for (const NewPart& p : kNewParts)
-        if (part.compare_tag(p.part)) fit = &p;
+    const NewPart* fit = new_part_of(part);
     if (!fit) return;
     level::settle(&part);
     if (in_receiver_spot(fit->slot)) level::gate(kReceiverSpot, 1, 1);
+    new_part_hints();
     level::sound("allfixingitembacksound");
     if (fit->order) level::set_sorting_order(&part, *fit->order);
     invoke("ActivityPlayparticles", kParticlesDelay);

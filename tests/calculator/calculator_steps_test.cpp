@@ -289,8 +289,12 @@ TEST(CalculatorSteps, TheLastTighteningEndsTheLevel) {
     EXPECT_FALSE(driver.get_component<engine::Animator>()->enabled());
     EXPECT_FALSE(s.at("ClosingScrew3").get_component<engine::Animator>()->enabled());
     EXPECT_FALSE(s.hint(17)) << "the last tightening took it off";
+    auto& cover = s.at(kS3 + "Cover");
+    const float cover_was = cover.position().x;
     s.seconds(1.0);
     expect_at(driver, -19.69f, -0.61f, "gone");
+    expect_at(cover, -16.0f, 0.1f, "the old cover is off the mat too");
+    EXPECT_LT(cover.position().x, cover_was);
     EXPECT_TRUE(effect_playing(1));
     EXPECT_TRUE(s.collider_on(kS3 + "Tools/SecondScrewdriver"));
     EXPECT_FALSE(s.at("LevelComplete").active_self());

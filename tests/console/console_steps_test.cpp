@@ -172,8 +172,12 @@ TEST(ConsoleSteps, MasksDispatchOnlyWhileStageTwoIsActive) {
             EXPECT_TRUE(t.hint(order[i + 1]));
         }
         EXPECT_EQ(t.at("GameConsole/Stage2/Haze").active_self(), i < 1) << "the haze goes with the second area";
+        if (i < 2) {
+            EXPECT_NEAR(alpha(t, ConsoleStage::kWet), 1.0f, 1e-4) << "still wet while dirt is left";
+        }
     }
     t.seconds(1.05);
+    EXPECT_NEAR(alpha(t, ConsoleStage::kWet), 0.0f, 1e-4) << "the face has dried once the dirt is off";
     EXPECT_FALSE(t.at(ConsoleStage::kSponge).active_self());
     t.seconds(1.05);
     expect_at(t.at(ConsoleStage::kBasket), -0.05f, -3.6f, "basket in");

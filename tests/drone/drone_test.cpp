@@ -95,6 +95,48 @@ TEST_F(Drone, AWrongDropSnapsBackAndCountsNothing) {
     EXPECT_FALSE(collider_on(get("Stage/Slots/SlotEscRear"))) << "a filled slot takes nothing more";
 }
 
+// The new parts' hints (New13 .. New22, one per part of the rack in the order the level counts them) show
+// one at a time on the next part still to fit, whatever order the player fits them in; the last three parts
+// have none, so once the second rear propeller is in no hint is left on.
+TEST_F(Drone, TheNewPartsHintGoesToTheNextPartStillOnTheRack) {
+    ASSERT_TRUE(play_to(kFirstNewPart));
+    struct Part {
+        const char* name;
+        const char* slot;
+        int hint;  // -1: none
+    };
+    const Part parts[] = {{"EscRear", "SlotEscRear", 13},       {"EscFront", "SlotEscFront", 14},
+                          {"Camera", "SlotCamera", 15},         {"Gps", "SlotGps", 16},
+                          {"Board", "SlotBoard", 17},           {"PowerBoard", "SlotPowerBoard", 18},
+                          {"Receiver", "SlotReceiver", 19},     {"TailLed", "SlotTailLed", 20},
+                          {"PropFrontRight", "SlotPropFrontRight", 21}, {"PropRearRight", "SlotPropRearRight", 22},
+                          {"PropRearLeft", "SlotPropRearLeft", -1}, {"PropFrontLeft", "SlotPropFrontLeft", -1}};
+    auto shown = [&] {
+        std::string on;
+        for (int i = 13; i <= 22; ++i)
+            if (h->get(kRoot + "/Hints/New" + std::to_string(i)).active_self()) on += std::to_string(i) + " ";
+        return on;
+    };
+    EXPECT_EQ(shown(), "13 ") << "the first part of the rack, once the rack is in";
+    // Out of order: the third part first, then the first; the hint stays on the first part left.
+    const int order[] = {2, 0, 1, 3, 4, 6, 5, 7, 9, 8, 10, 11};
+    bool fitted[12] = {};
+    for (int i : order) {
+        SCOPED_TRACE(parts[i].name);
+        h->drag(get(std::string("Stage/") + parts[i].name), get(std::string("Stage/Slots/") + parts[i].slot));
+        h->seconds(0.8);
+        fitted[i] = true;
+        std::string expected;
+        for (int j = 0; j < 12; ++j)
+            if (!fitted[j] && parts[j].hint >= 0) {
+                expected = std::to_string(parts[j].hint) + " ";
+                break;
+            }
+        EXPECT_EQ(shown(), expected);
+    }
+    EXPECT_EQ(count(), 25);
+}
+
 TEST_F(Drone, TheTopShellEndsTheLevelAtTwentySixAndTheOfferStops) {
     ASSERT_TRUE(play_to(kTopShell));
     EXPECT_EQ(count(), 25);

@@ -431,3 +431,42 @@ TEST(DslrSteps, TheNewScrewsAreSetAndTightenedInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which of the slot hints (20 .. 33, one per new button in table order) and the bay hint (34) are on.
+std::string slot_hints_on(DslrStage& s) {
+    std::string on;
+    for (int i = 20; i <= 34; ++i)
+        if (s.hint(i)) on += std::to_string(i) + " ";
+    return on;
+}
+
+}  // namespace
+
+// The slot hints show one at a time on the slot of the first new button still to fit, whatever order the
+// buttons go in; once the fourteenth is in, the bay shows until the cell part is in it.
+TEST(DslrSteps, TheSlotHintGoesToTheNextButtonStillToFit) {
+    DslrStage s;
+    s.play_until(DslrStage::Step::NewButtons);
+    EXPECT_EQ(slot_hints_on(s), "20 ") << "the first button's slot, once the holder is in";
+    const int order[] = {1, 0, 2, 5, 3, 4, 13, 6, 7, 8, 9, 10, 11, 12};
+    bool fitted[14] = {};
+    for (int i : order) {
+        SCOPED_TRACE(fresh(i));
+        s.carry(fresh(i), slot(i));
+        s.seconds(0.6);
+        fitted[i] = true;
+        std::string expected;
+        for (int j = 0; j < 14; ++j)
+            if (!fitted[j]) {
+                expected = std::to_string(20 + j) + " ";
+                break;
+            }
+        if (expected.empty()) expected = "34 ";
+        EXPECT_EQ(slot_hints_on(s), expected);
+    }
+    EXPECT_EQ(s.count(), 32);
+    s.play_cell();
+    EXPECT_EQ(slot_hints_on(s), "") << "the bay hint goes with the cell part";
+}

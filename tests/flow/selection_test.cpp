@@ -49,6 +49,26 @@ TEST(Selection, StartingALevelShowsItsPanelAndReportsIt) {
     EXPECT_EQ(started.back().value("stage", ""), "Level_3");
 }
 
+// After the last level there is no Next: Home and Levels close up around the panel's middle, once, however
+// often the check runs; before any other level's panel they stay where the scene put them.
+TEST(Selection, WithoutNextTheTwoButtonsLeftStandCentred) {
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last level" : "another level");
+        FlowWorld f({{"firsttime", 1}});
+        const int level = last ? kLevels - 1 : 2;
+        f.flow().level20 = f.flow().Levels1[kLevels - 1];
+        f.find("HomeBtn").set_local_position({-240, -180, 0});
+        f.find("SelectionBtn").set_local_position({0, -180, 0});
+        f.find("NextBtn").set_local_position({240, -180, 0});
+        f.start_level(level);
+        for (int i = 0; i < 2; ++i) f.flow().checklevel();
+        EXPECT_EQ(f.find("NextBtn").active_self(), !last);
+        EXPECT_FLOAT_EQ(f.find("HomeBtn").local_position().x, last ? -120.0f : -240.0f);
+        EXPECT_FLOAT_EQ(f.find("SelectionBtn").local_position().x, last ? 120.0f : 0.0f);
+        EXPECT_FLOAT_EQ(f.find("HomeBtn").local_position().y, -180.0f);
+    }
+}
+
 TEST(Selection, AMissingAnalyticsWrapperLosesTheEventsNotTheGame) {
     engine::LogCapture log;
     ads_test::Parts parts;

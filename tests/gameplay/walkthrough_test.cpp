@@ -31,9 +31,13 @@ TEST(FlowWalkthrough, FirstRunStoryOfferRewardCompletionAndNext) {
     ASSERT_TRUE(g.open_gameplay());
     double level_started = 0, game_clock = 0;
     const auto check = [&](const std::string& at) {
-        if (at == "selection") {
+        if (at == "story") {
+            EXPECT_TRUE(g.active("Story"));
+            EXPECT_FALSE(g.root("Hud").active_self()) << "no level HUD over the story";
+        } else if (at == "selection") {
             EXPECT_TRUE(g.root("Selection").active_self());
             EXPECT_FALSE(g.active("Story"));
+            EXPECT_TRUE(g.root("Hud").active_self()) << "the HUD is back once the story has handed over";
             EXPECT_EQ(g.pref("firsttime"), 1) << "the story's end is stored";
             // Only the first level is open, and its "new" marker plays.
             for (const auto& [key, value] : g.world.prefs().all())
@@ -103,7 +107,7 @@ TEST(FlowWalkthrough, FirstRunStoryOfferRewardCompletionAndNext) {
     };
     std::vector<std::string> visited;
     EXPECT_TRUE(play(g, "flow_first_run.txt", check, visited));
-    EXPECT_EQ(visited, (std::vector<std::string>{"selection", "level-started", "offer-not-yet", "offer", "rewarded", "interstitial-not-yet", "interstitial-requested", "revealed", "next", "second-level"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"story", "selection", "level-started", "offer-not-yet", "offer", "rewarded", "interstitial-not-yet", "interstitial-requested", "revealed", "next", "second-level"}));
 }
 
 TEST(FlowWalkthrough, NextAndHomeFromTheLastUnlockedLevelAdvanceUnlockAndCompleteLevels) {
