@@ -1,6 +1,6 @@
 #pragma once
-// Keeps one object off for as long as another is shown: the level HUD (settings, skip) while the intro
-// story plays, so nothing of a level is drawn over the story. It acts only when the watched object is shown
+// Keeps one object off for as long as another is shown: the level's settings button while the intro story
+// plays, so it is not drawn over the story. It acts only when the watched object is shown
 // or hidden, so whatever else switches the target meanwhile is left alone. It sits on an object of the
 // hosting scene, so the story file needs to know nothing of the HUD.
 #include "engine/core/component.h"

@@ -33,11 +33,11 @@ TEST(FlowWalkthrough, FirstRunStoryOfferRewardCompletionAndNext) {
     const auto check = [&](const std::string& at) {
         if (at == "story") {
             EXPECT_TRUE(g.active("Story"));
-            EXPECT_FALSE(g.root("Hud").active_self()) << "no level HUD over the story";
+            EXPECT_FALSE(g.active("Hud/Settings")) << "no level settings button over the story";
         } else if (at == "selection") {
             EXPECT_TRUE(g.root("Selection").active_self());
             EXPECT_FALSE(g.active("Story"));
-            EXPECT_TRUE(g.root("Hud").active_self()) << "the HUD is back once the story has handed over";
+            EXPECT_TRUE(g.active("Hud/Settings")) << "the settings button is back once the story has handed over";
             EXPECT_EQ(g.pref("firsttime"), 1) << "the story's end is stored";
             // Only the first level is open, and its "new" marker plays.
             for (const auto& [key, value] : g.world.prefs().all())
