@@ -400,7 +400,8 @@ void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
         if (!d.counts.holds(n)) continue;
         if (d.take(dropped)) (this->*d.step)(dropped, d);
         return;
-    }
+    }    // No step takes it now: let go here, it answers as a wrong drop.
+    level::refuse(dropped, own);
 }
 
 void Dslrcamera::broken_button_into_tray(GameObject& button, const Drop&) {

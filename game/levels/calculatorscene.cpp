@@ -305,7 +305,8 @@ void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
         if (!t.once.empty()) level::gate(t.once, 1, 1);
         (this->*t.step)(tool);
         return;
-    }
+    }    // No step takes it now: let go here, it answers as a wrong drop.
+    level::refuse(tool, object());
 }
 
 void calculatorscene::turn(engine::GameObject& tool, engine::GameObject* screw, const Turn& t) {

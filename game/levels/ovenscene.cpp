@@ -333,6 +333,8 @@ void ovenscene::on_trigger_enter(engine::Collider2D& other) {
         (this->*t.step)(tool);
         return;
     }
+    // No step takes it now: let go here, it answers as a wrong drop.
+    level::refuse(tool, object());
 }
 
 void ovenscene::lock(GameObject& tool) {
