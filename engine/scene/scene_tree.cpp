@@ -1,6 +1,7 @@
 #include "engine/scene/scene_tree.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -144,6 +145,9 @@ struct Reading {
     std::map<std::string, std::string> shown_names;   // by path as found
     std::map<std::pair<std::string, std::string>, fs::path> located;  // by name and folder beside
     std::optional<fs::path> root;                     // the scenes folder, canonical
+    // Inside a "for_each" entry: the table entry's values, which the entry and every file it places see.
+    std::vector<const json*> scopes;
+    std::deque<json> placed_copies;  // files read inside a scope, with its values put in
 
     const fs::path& canonical(const fs::path& p) {
         auto [it, fresh] = canonical_paths.try_emplace(p.string());
@@ -233,7 +237,190 @@ struct Reading {
                      " included files (repeats counted); \"" + name + "\" and the rest are not read");
             return nullptr;
         }
-        return parse_file(found);
+        const json* j = parse_file(found);
+        if (!j || scopes.empty() || !has_placeholders(canon.string(), *j)) return j;
+        placed_copies.push_back(*j);
+        put_values(placed_copies.back());
+        return &placed_copies.back();
+    }
+
+    // ---- tables: one entry of a scene written once per row of a table file ("for_each") ----
+    //
+    //   {"for_each": "levels.json", "place": {"prefab": "parts/level_tile.json", "name": "Level{number}"}}
+    //
+    // stands for one "place" per entry of the table's "entries", in order, with "{key}" put in for the
+    // entry's values (and "{index}", its place from 0) in the entry and in every file it includes, as text;
+    // {"value_of": "key"} takes the value itself (a number stays a number). In a list the entries are
+    // spliced in; as a field's value it is a list. {"for_the": "last", "in": "levels.json", "place": ...}
+    // is the one entry whose "last" is true.
+
+    // The value of `name` in the innermost scope that has it.
+    const json* value_of(std::string_view name) const {
+        for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
+            if (auto f = (*it)->find(name); f != (*it)->end()) return &*f;
+        return nullptr;
+    }
+
+    // Whether any string of the file holds a "{...}" (asked once per file: most files a scope places, a
+    // level's whole scene, have none and are used as parsed).
+    std::map<std::string, bool> placeholders;
+    bool has_placeholders(const std::string& key, const json& j) {
+        auto [it, fresh] = placeholders.try_emplace(key);
+        if (fresh) it->second = any_placeholder(j);
+        return it->second;
+    }
+    static bool any_placeholder(const json& j) {
+        if (j.is_string()) {
+            const std::string& s = j.get_ref<const std::string&>();
+            const auto open = s.find('{');
+            return open != std::string::npos && s.find('}', open) != std::string::npos;
+        }
+        if (j.is_object() && j.contains("value_of")) return true;
+        if (j.is_array() || j.is_object())
+            for (auto& x : j)
+                if (any_placeholder(x)) return true;
+        return false;
+    }
+
+    static std::string as_text(const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+    void put_values(json& j) const {
+        if (j.is_string()) {
+            const std::string& s = j.get_ref<const std::string&>();
+            if (s.find('{') == std::string::npos) return;
+            std::string out;
+            for (std::size_t i = 0; i < s.size();) {
+                const auto close = s[i] == '{' ? s.find('}', i) : std::string::npos;
+                const json* v = close == std::string::npos ? nullptr : value_of(std::string_view(s).substr(i + 1, close - i - 1));
+                if (!v) {
+                    out += s[i++];
+                    continue;
+                }
+                out += as_text(*v);
+                i = close + 1;
+            }
+            j = std::move(out);
+        } else if (j.is_object() && j.size() == 1 && j.contains("value_of") && j["value_of"].is_string()) {
+            if (const json* v = value_of(j["value_of"].get_ref<const std::string&>())) j = *v;
+        } else if (j.is_array() || j.is_object()) {
+            for (auto& x : j) put_values(x);
+        }
+    }
+
+    // The rows of a table file named by `key` of an entry; null (faulted) when there are none.
+    const json* table(const json& e, const char* key, const SceneContext& ctx, const std::string& object, const std::string& field) {
+        const auto name = e.find(key);
+        if (name == e.end() || !name->is_string()) {
+            fault(ctx, object, field + "." + key, std::string("expected a table file name, got ") +
+                                                     (name == e.end() ? "nothing" : scene_values::describe(*name)));
+            return nullptr;
+        }
+        fs::path found;
+        // The table itself is read as it is: a scope's values do not reach into it.
+        std::vector<const json*> outer;
+        outer.swap(scopes);
+        const json* t = open(name->get<std::string>(), ctx, object, field + "." + key, found);
+        outer.swap(scopes);
+        if (!t) return nullptr;
+        tree.files.push_back(found);
+        const auto rows = t->find("entries");
+        if (rows == t->end() || !rows->is_array()) {
+            fault(ctx, object, field + "." + key, "table \"" + name->get<std::string>() + "\" has no \"entries\" list");
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < rows->size(); ++i)
+            if (!(*rows)[i].is_object()) {
+                fault(ctx, object, field + "." + key, "table \"" + name->get<std::string>() + "\" entries[" + std::to_string(i) +
+                                                         "] is not an object");
+                return nullptr;
+            }
+        return &*rows;
+    }
+
+    bool is_table_entry(const json& e) const { return e.is_object() && (e.contains("for_each") || e.contains("for_the")); }
+
+    // Each row a table entry stands for, with its values: (row index, row) pairs.
+    std::vector<std::pair<std::size_t, const json*>> rows_of(const json& e, const SceneContext& ctx, const std::string& object,
+                                                             const std::string& field) {
+        std::vector<std::pair<std::size_t, const json*>> out;
+        for (auto& [k, v] : e.items())
+            if (k != "for_each" && k != "for_the" && k != "in" && k != "place" && k != "comment")
+                fault(ctx, object, field + "." + k, "unknown key \"" + k + "\" in a table entry (known: for_each, for_the, in, place)");
+        if (!e.contains("place")) {
+            fault(ctx, object, field, "a table entry needs a \"place\"");
+            return out;
+        }
+        if (e.contains("for_each")) {
+            if (const json* rows = table(e, "for_each", ctx, object, field))
+                for (std::size_t i = 0; i < rows->size(); ++i) out.emplace_back(i, &(*rows)[i]);
+            return out;
+        }
+        const json& which = e["for_the"];
+        if (!which.is_string()) {
+            fault(ctx, object, field + ".for_the", "expected the name of a true/false key, got " + scene_values::describe(which));
+            return out;
+        }
+        const json* rows = table(e, "in", ctx, object, field);
+        if (!rows) return out;
+        const std::string key = which.get<std::string>();
+        for (std::size_t i = 0; i < rows->size(); ++i)
+            if ((*rows)[i].value(key, false) == true) out.emplace_back(i, &(*rows)[i]);
+        if (out.size() != 1) {
+            fault(ctx, object, field + ".for_the", "table \"" + e["in"].get<std::string>() + "\" has " + std::to_string(out.size()) +
+                                                      " entries with \"" + key + "\": true; exactly one is needed");
+            out.clear();
+        }
+        return out;
+    }
+
+    // A row's values, with its index, as a scope.
+    json scope_of(std::size_t index, const json& row) const {
+        json s = row;
+        s["index"] = index;
+        return s;
+    }
+
+    // Field values: table entries become lists (spliced into a list), "for_the" entries the one value.
+    void expand_value(json& v, const SceneContext& ctx, const std::string& object, const std::string& field) {
+        if (is_table_entry(v)) {
+            const bool one = v.contains("for_the");
+            json list = json::array();
+            for (auto [i, row] : rows_of(v, ctx, object, field)) list.push_back(placed(v["place"], i, *row, ctx, object, field));
+            if (one && list.empty()) value_failed = true;
+            v = one ? (list.empty() ? json() : list.front()) : std::move(list);
+            return;
+        }
+        if (v.is_array()) {
+            const bool splices = std::any_of(v.begin(), v.end(), [&](const json& x) { return is_table_entry(x) && x.contains("for_each"); });
+            if (!splices) {
+                for (std::size_t n = 0; n < v.size(); ++n) expand_value(v[n], ctx, object, field);
+                return;
+            }
+            json out = json::array();
+            for (std::size_t n = 0; n < v.size(); ++n) {
+                json& x = v[n];
+                if (is_table_entry(x) && x.contains("for_each")) {
+                    for (auto [i, row] : rows_of(x, ctx, object, field)) out.push_back(placed(x["place"], i, *row, ctx, object, field));
+                    continue;
+                }
+                expand_value(x, ctx, object, field);
+                out.push_back(std::move(x));
+            }
+            v = std::move(out);
+        } else if (v.is_object()) {
+            for (auto& [k, x] : v.items()) expand_value(x, ctx, object, field);
+        }
+    }
+
+    json placed(const json& tmpl, std::size_t index, const json& row, const SceneContext& ctx, const std::string& object,
+                const std::string& field) {
+        const json s = scope_of(index, row);
+        scopes.push_back(&s);
+        json out = tmpl;
+        put_values(out);
+        expand_value(out, ctx, object, field);
+        scopes.pop_back();
+        return out;
     }
 
     // The file's JSON, read and parsed on its first use in this read; a file that fails is tried (and its
@@ -358,6 +545,26 @@ struct Reading {
             }
             if (!e.is_object()) {
                 fault(ctx, where(parent), entry, "expected an object, got " + scene_values::describe(e));
+                continue;
+            }
+            if (is_table_entry(e)) {
+                if (!e.contains("for_each")) {
+                    fault(ctx, where(parent), entry, "a list of objects takes \"for_each\" entries, not \"for_the\"");
+                    continue;
+                }
+                if (!e.contains("place") || !e["place"].is_object()) {
+                    fault(ctx, where(parent), entry + ".place", "expected the object to place for each entry");
+                    continue;
+                }
+                for (auto [row_index, row] : rows_of(e, ctx, where(parent), entry)) {
+                    const json s = scope_of(row_index, *row);
+                    scopes.push_back(&s);
+                    json one = json::array({e["place"]});
+                    put_values(one);
+                    read_objects(one, parent, ctx, out, entry, top_level);
+                    scopes.pop_back();
+                    if (stopped) return;
+                }
                 continue;
             }
             if (e.contains("include") && !e.contains("name")) {
@@ -498,6 +705,17 @@ struct Reading {
         }
     }
 
+    // A field's value with its table entries expanded; none when one of them failed (already faulted), so
+    // the field is left as the component has it rather than faulted twice.
+    bool value_failed = false;
+    std::optional<json> field_value(const json& x, const SceneContext& ctx, const std::string& object, const std::string& field) {
+        json v = x;
+        value_failed = false;
+        expand_value(v, ctx, object, field);
+        if (value_failed) return std::nullopt;
+        return v;
+    }
+
     void read_components(const json& v, SceneNode& node, SceneContext& ctx, bool merging) {
         const std::string obj = node.path();
         if (!v.is_array()) {
@@ -533,10 +751,11 @@ struct Reading {
                     // Room for fields whose names the entry itself uses ("type", "enabled").
                     if (!x.is_object()) fault(ctx, obj, def.type + ".fields", "expected an object of fields, got " + scene_values::describe(x));
                     else
-                        for (auto& [fk, fx] : x.items()) def.fields.push_back({fk, fx, &ctx});
+                        for (auto& [fk, fx] : x.items())
+                            if (auto fv = field_value(fx, ctx, obj, def.type + "." + fk)) def.fields.push_back({fk, std::move(*fv), &ctx});
                     continue;
                 }
-                def.fields.push_back({k, x, &ctx});
+                if (auto fv = field_value(x, ctx, obj, def.type + "." + k)) def.fields.push_back({k, std::move(*fv), &ctx});
             }
             SceneComponentDef* target = nullptr;
             if (merging) {

@@ -13,9 +13,27 @@ void nextlevelscripts::reflect(engine::Reflector& r) {
     r.field("leftButton", leftButton);
     r.field("rightButton", rightButton);
     r.field("play", play);
+    r.field("firstRow", firstRow);
+    r.field("spacing", spacing);
     r.op("ScrollRight", [this] { ScrollRight(); });
     r.op("ScrollLeft", [this] { ScrollLeft(); });
     r.op("animationoff", [this] { animationoff(); });
+}
+
+void nextlevelscripts::awake() { lay_out(); }
+
+void nextlevelscripts::lay_out() {
+    const int count = static_cast<int>(buttons.size());
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* b = buttons[i].get();
+        if (!b) continue;
+        const int on_page = i % kPerPage, row = on_page / kColumns, col = on_page % kColumns;
+        const int page_first = i - on_page;
+        const int in_row = std::min(kColumns, count - page_first - row * kColumns);
+        const float x = firstRow.x + (static_cast<float>(col) - static_cast<float>(in_row - 1) / 2) * spacing.x;
+        const float y = firstRow.y - static_cast<float>(row) * spacing.y;
+        b->set_local_position({x, y, b->local_position().z});
+    }
 }
 
 void nextlevelscripts::start() {

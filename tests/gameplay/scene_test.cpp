@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "game/flow/counter.h"
 #include "game/levels/phonescene.h"
+#include "common/levels.h"
 #include "gameplay_world.h"
 #include "platform/sdl/asset_loaders.h"
 
@@ -21,17 +22,8 @@ namespace {
 
 using namespace gameplay_test;
 
-// The devices in the selection screen's order, with their tiles' icons.
-struct Level {
-    const char* panel;
-    const char* icon;
-};
-const std::vector<Level> kLevels = {
-    {"Phone", "ui/icon_phone"},           {"Laptop", "ui/icon_laptop"},       {"Television", "ui/icon_tv"},
-    {"Watch", "ui/icon_watch"},           {"DslrCamera", "ui/icon_dslr"},     {"DroneCamera", "ui/icon_drone"},
-    {"GameConsole", "ui/icon_console"},   {"Headphones", "ui/icon_headphones"}, {"Calculator", "ui/icon_calculator"},
-    {"Oven", "ui/icon_oven"},
-};
+// The devices in the selection screen's order, as the level list gives them.
+const std::vector<game::LevelEntry>& kLevels = test_support::levels();
 const int kCount = static_cast<int>(kLevels.size());
 
 std::string tile(int index) { return "Selection/UI/Levels/Level" + std::to_string(index + 1); }
@@ -67,7 +59,7 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
     ASSERT_NE(pager, nullptr);
     ASSERT_EQ(pager->buttons.size(), f.levels.size());
     for (int i = 0; i < kCount; ++i) {
-        SCOPED_TRACE(kLevels[i].panel);
+        SCOPED_TRACE(kLevels[i].object);
         engine::GameObject* entry = f.levels[i].get();
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(f.levelButtons[i].get(), entry->get_component<engine::Button>());
@@ -78,13 +70,29 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
         auto* icon = g.get(tile(i) + "/Icon").get_component<engine::Image>();
         ASSERT_TRUE(icon->sprite());
         EXPECT_EQ(icon->sprite()->asset_name(), kLevels[i].icon);
-        EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].panel);
+        EXPECT_EQ(f.Levels1[i]->name(), kLevels[i].object);
         EXPECT_FALSE(f.Levels1[i]->active_self());
         if (i == 0) {
             EXPECT_FALSE(f.Levels1[i]->get_components_in_children<game::phonescene>(true).empty());
         }
     }
     EXPECT_EQ(f.level20.get(), f.Levels1[kCount - 1].get()) << "no Next after the last level";
+}
+
+// The pager lays the tiles out four to a row, two rows to a page, a short last row centred.
+TEST(GameplayScene, TilesAreLaidOutByPage) {
+    Game g;
+    open_selection(g, 0);
+    ASSERT_EQ(kCount, 10) << "the table below is for ten levels";
+    const engine::Vec2 at[] = {{-480, 150}, {-160, 150}, {160, 150}, {480, 150}, {-480, -220},
+                               {-160, -220}, {160, -220}, {480, -220}, {-160, 150}, {160, 150}};
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kLevels[i].object);
+        const engine::Vec3 p = g.get(tile(i)).local_position();
+        EXPECT_FLOAT_EQ(p.x, at[i].x);
+        EXPECT_FLOAT_EQ(p.y, at[i].y);
+        EXPECT_EQ(g.get(tile(i) + "/Name/Text").get_component<engine::Text>()->text(), kLevels[i].title);
+    }
 }
 
 TEST(GameplayScene, StagePanelsAreRealObjectsInsideTheirLevels) {
@@ -111,7 +119,7 @@ TEST(GameplayScene, StagePanelsAreRealObjectsInsideTheirLevels) {
 // Each level plays to its end in its own walkthrough (tests/levels); here each tile opens its own panel.
 TEST(GameplayScene, EachTileStartsItsOwnLevel) {
     for (int i = 1; i < kCount; ++i) {
-        SCOPED_TRACE(kLevels[i].panel);
+        SCOPED_TRACE(kLevels[i].object);
         Game g;
         open_selection(g, i);
         start_level(g, i);

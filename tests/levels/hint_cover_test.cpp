@@ -11,13 +11,12 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/flow/indications.h"
+#include "common/levels.h"
 #include "common/walkthrough.h"
 #include "sdk/sdk.h"
 
 namespace {
 
-const char* const kDevices[] = {"phone", "laptop", "television", "watch", "dslr",
-                                "drone", "console", "headphones", "calculator", "oven"};
 
 struct ScreenRect {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -92,7 +91,7 @@ private:
     std::set<std::string> covered_;
 };
 
-class HintCover : public ::testing::TestWithParam<const char*> {};
+class HintCover : public ::testing::TestWithParam<game::LevelEntry> {};
 
 TEST_P(HintCover, NoActiveHintLiesUnderWhatTheLevelPlaced) {
     walkthrough::register_types_once();
@@ -101,12 +100,12 @@ TEST_P(HintCover, NoActiveHintLiesUnderWhatTheLevelPlaced) {
     ASSERT_TRUE(h.load(0));
     CoverWatch watch(h);
     h.on_frame([&] { watch.frame(); });
-    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(GetParam())));
+    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(GetParam().name)));
     h.on_frame({});
     for (const std::string& c : watch.covered()) ADD_FAILURE() << c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HintCover, ::testing::ValuesIn(kDevices),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, HintCover, ::testing::ValuesIn(test_support::levels()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

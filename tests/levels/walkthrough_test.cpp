@@ -15,29 +15,14 @@
 #include "game/flow/changescene.h"
 #include "game/levels/TapTrigger.h"
 #include "game/tools/DragTool.h"
+#include "common/levels.h"
 #include "common/walkthrough.h"
 #include "sdk/sdk.h"
 
 namespace {
 
-struct LevelRun {
-    const char* device;  // assets/walkthroughs/<device>.txt
-    int number;          // the level's number on its tile (index + 1)
-};
-
-// One row per finished level.
-const LevelRun kLevels[] = {
-    {"phone", 1},
-    {"laptop", 2},
-    {"television", 3},
-    {"watch", 4},
-    {"dslr", 5},
-    {"drone", 6},
-    {"console", 7},
-    {"headphones", 8},
-    {"calculator", 9},
-    {"oven", 10},
-};
+// One run per level of the game's level list: assets/walkthroughs/<name>.txt.
+using LevelRun = game::LevelEntry;
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {
     for (const auto& e : sdk::analytics_log(w))
@@ -112,7 +97,7 @@ TEST_P(LevelWalkthrough, FinishesTheLevelThroughRealInput) {
         if (shown < 0 && panel && panel->active_in_hierarchy()) shown = w.clock().real_time();
         if (asked < 0 && interstitial_location(w) == placement) asked = w.clock().real_time();
     });
-    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(run.device)));
+    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(run.name)));
     ASSERT_TRUE(h.run_until([&] { return asked >= 0; }, 10.0)) << "no interstitial \"" << placement << "\"";
     h.on_frame({});
 
@@ -126,7 +111,7 @@ TEST_P(LevelWalkthrough, FinishesTheLevelThroughRealInput) {
         EXPECT_NE(l.level, engine::LogLevel::Error) << "error line: " << l.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelWalkthrough, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.device); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWalkthrough, ::testing::ValuesIn(test_support::levels()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -74,6 +74,7 @@ const std::string kWrongNamedComponent = scene_with_probe(R"("any": "B#SpriteRen
 const std::string kMissingAsset = scene_with_probe(R"("sprite": "nope/none")");
 const std::string kBadEnum = scene_with_probe(R"("mode": "Medium")");
 const std::string kBadRow = scene_with_probe(R"("rows": [{"id": 1}, {"id": 2, "obj": "B"}])");
+const std::string kTwoLast = scene_with_probe(R"("label": {"for_the": "last", "in": "t.json", "place": "{name}"})");
 const std::string kBadColour = scene_with_probe(R"("color": [1, 0.5])");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"broken JSON", {{"s.json", R"({"objects": [)"}}, "s.json", "", "", "not valid JSON"},
         FaultCase{"a number past any double", {{"s.json", R"({"objects": [{"name": "X", "position": [26666e+66660, 0]}]})"}},
                   "s.json", "", "", "not valid JSON"},
-        FaultCase{"missing name", {{"s.json", R"({"objects": [{"tag": "Player"}]})"}}, "s.json", "", "objects[0]", "needs a \"name\""}));
+        FaultCase{"missing name", {{"s.json", R"({"objects": [{"tag": "Player"}]})"}}, "s.json", "", "objects[0]", "needs a \"name\""},
+        FaultCase{"table without entries",
+                  {{"s.json", R"({"objects": [{"for_each": "t.json", "place": {"name": "X{number}"}}]})"}, {"t.json", R"({"rows": []})"}},
+                  "s.json", "", "objects[0].for_each", "has no \"entries\" list"},
+        FaultCase{"table not found", {{"s.json", R"({"objects": [{"for_each": "t.json", "place": {"name": "X"}}]})"}}, "s.json", "",
+                  "objects[0].for_each", "\"t.json\" not found"},
+        FaultCase{"two last entries",
+                  {{"s.json", kTwoLast.c_str()},
+                   {"t.json", R"({"entries": [{"name": "a", "last": true}, {"name": "b", "last": true}]})"}},
+                  "s.json", "A/P", "Probe.label.for_the", "has 2 entries with \"last\": true; exactly one is needed"},
+        FaultCase{"a value the entry lacks, left as written",
+                  {{"s.json", R"({"objects": [{"for_each": "t.json", "place": {"name": "X", "components": [{"type": "Probe", "count": {"value_of": "size"}}]}}]})"},
+                   {"t.json", R"({"entries": [{"name": "a"}]})"}},
+                  "s.json", "X", "Probe.count", "expected an integer"}));
 
 TEST_F(SceneFileTest, BuildsEveryFieldBeforeAwake) {
     dir.write("s.json", R"({"name": "Test", "objects": [
@@ -219,6 +233,34 @@ TEST_F(SceneFileTest, PrefabInstancesAreRenamedMovedAndOverridden) {
     EXPECT_EQ(s1->get_component<Probe>()->target.get(), world.find("Screw1/Head"));
     EXPECT_EQ(s2->get_component<Probe>()->target.get(), world.find("Screw2/Head"));
     EXPECT_TRUE(world.find("Screw2/Extra"));
+}
+
+// A table file places one object per entry, with the entry's values in the object, in the files it places
+// and in field lists; the one "last" entry fills a single field.
+TEST_F(SceneFileTest, TableEntriesPlaceOneObjectPerRow) {
+    dir.write("t.json", R"({"entries": [{"name": "phone", "size": 2}, {"name": "oven", "size": 5, "last": true}]})");
+    dir.write("parts/tile.json", R"({"objects": [{"name": "Tile{number}", "components": [
+        {"type": "Probe", "label": "{name} #{index}", "count": {"value_of": "size"}}]}]})");
+    dir.write("s.json", R"({"objects": [
+        {"name": "Tiles", "children": [{"for_each": "t.json", "place": {"prefab": "parts/tile.json", "name": "T_{name}"}}]},
+        {"name": "List", "components": [{"type": "Probe",
+            "slots": ["Tiles/T_phone", {"for_each": "t.json", "place": "Tiles/T_{name}"}],
+            "target": {"for_the": "last", "in": "t.json", "place": "Tiles/T_{name}"}}]}]})");
+    const engine::SceneFaults faults = validate("s.json");
+    ASSERT_TRUE(faults.empty()) << faults.front().to_string();
+    ASSERT_TRUE(engine::SceneFile(dir.path()).build(world, "s.json").empty());
+
+    auto* phone = world.find("Tiles/T_phone");
+    auto* oven = world.find("Tiles/T_oven");
+    ASSERT_TRUE(phone && oven);
+    EXPECT_EQ(phone->get_component<Probe>()->label, "phone #0");
+    EXPECT_EQ(oven->get_component<Probe>()->label, "oven #1");
+    EXPECT_EQ(oven->get_component<Probe>()->count, 5);
+    const Probe& list = *world.find("List")->get_component<Probe>();
+    ASSERT_EQ(list.slots.size(), 3u);
+    EXPECT_EQ(list.slots[1].get(), phone);
+    EXPECT_EQ(list.slots[2].get(), oven);
+    EXPECT_EQ(list.target.get(), oven);
 }
 
 TEST_F(SceneFileTest, AFaultySceneLeavesTheCurrentSceneLoaded) {

@@ -12,18 +12,17 @@
 #include <vector>
 
 #include "engine/core/engine_types.h"
+#include "game/flow/level_manifest.h"
 #include "game/game_types.h"
 #include "tools/explore/explorer.h"
 
 namespace {
 
-const char* const kLevels[] = {"phone", "laptop",  "television", "watch",      "dslr",
-                               "drone", "console", "headphones", "calculator", "oven"};
 
 void usage(std::ostream& out) {
     out << "usage: mendery-explore [--levels a,b,...] [--jobs N] [--moments 1|2|3] [--out DIR] [--cache-dir DIR]\n"
            "                       [--assets DIR]\n"
-           "  --levels     devices to explore (default: all ten)\n"
+           "  --levels     devices to explore (default: every level of the game's list)\n"
            "  --jobs       tries run at once (default: the machine's cores)\n"
            "  --moments    moments tried in each wait: 1 just before the input, 2 also at once, 3 also mid-way\n"
            "  --out        where the scripts of stuck tries are written (default: explore-out)\n"
@@ -91,7 +90,8 @@ int main(int argc, char** argv) {
     o.config_dir = std::string(MENDERY_ASSETS_DIR) + "/config";
     o.out_dir = "explore-out";
     o.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    std::vector<std::string> levels(std::begin(kLevels), std::end(kLevels));
+    std::string assets = MENDERY_ASSETS_DIR;
+    std::vector<std::string> levels;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
         } else if (a == "--cache-dir" && has_value) {
             o.cache_dir = argv[++i];
         } else if (a == "--assets" && has_value) {
-            o.walkthroughs = std::string(argv[++i]) + "/walkthroughs";
+            assets = argv[++i];
+            o.walkthroughs = assets + "/walkthroughs";
         } else {
             std::cerr << "mendery-explore: unknown flag or missing value: " << a << "\n";
             usage(std::cerr);
@@ -128,6 +129,15 @@ int main(int argc, char** argv) {
         }
     }
     if (o.cache_dir.empty()) o.cache_dir = o.out_dir / "cache";
+    if (levels.empty()) {
+        // Every level of the game's list, in play order.
+        const game::LevelManifest manifest = game::LevelManifest::read(assets + "/scenes/levels.json");
+        if (!manifest.error.empty()) {
+            std::cerr << "mendery-explore: " << manifest.error << "\n";
+            return 2;
+        }
+        for (const game::LevelEntry& l : manifest.levels) levels.push_back(l.name);
+    }
 
     engine::register_engine_types();
     game::register_game_types();
