@@ -48,6 +48,7 @@
 #include "game/mask/RandomPainter.h"
 #include "game/mask/terynaam.h"
 #include "game/tools/BrushScript.h"
+#include "game/tools/SlotGlow.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/brokenbuttons.h"
 #include "game/tools/brokenparts.h"
@@ -81,6 +82,7 @@ void register_game_types() {
     r.add<QuorinMaskingManager>("QuorinMaskingManager");
     r.add<RandomPainter>("RandomPainter");
     r.add<SettingController>("SettingController");
+    r.add<SlotGlow>("SlotGlow");
     r.add<SplashScreen>("SplashScreen");
     r.add<HideOnCue>("HideOnCue");
     r.add<HideWhileShown>("HideWhileShown");
