@@ -24,6 +24,7 @@
 #include "game/flow/HideWhileShown.h"
 #include "game/flow/counter.h"
 #include "game/flow/LockNote.h"
+#include "game/flow/StepProgress.h"
 #include "game/flow/indications.h"
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
@@ -84,6 +85,7 @@ void register_game_types() {
     r.add<SettingController>("SettingController");
     r.add<SlotGlow>("SlotGlow");
     r.add<SplashScreen>("SplashScreen");
+    r.add<StepProgress>("StepProgress");
     r.add<HideOnCue>("HideOnCue");
     r.add<HideWhileShown>("HideWhileShown");
     r.add<TapTrigger>("TapTrigger");
