@@ -24,6 +24,7 @@
 #include "game/flow/HideWhileShown.h"
 #include "game/flow/counter.h"
 #include "game/flow/LockNote.h"
+#include "game/flow/StepProgress.h"
 #include "game/flow/indications.h"
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
@@ -48,6 +49,7 @@
 #include "game/mask/RandomPainter.h"
 #include "game/mask/terynaam.h"
 #include "game/tools/BrushScript.h"
+#include "game/tools/SlotGlow.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/brokenbuttons.h"
 #include "game/tools/brokenparts.h"
@@ -81,7 +83,9 @@ void register_game_types() {
     r.add<QuorinMaskingManager>("QuorinMaskingManager");
     r.add<RandomPainter>("RandomPainter");
     r.add<SettingController>("SettingController");
+    r.add<SlotGlow>("SlotGlow");
     r.add<SplashScreen>("SplashScreen");
+    r.add<StepProgress>("StepProgress");
     r.add<HideOnCue>("HideOnCue");
     r.add<HideWhileShown>("HideWhileShown");
     r.add<TapTrigger>("TapTrigger");

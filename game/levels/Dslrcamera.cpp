@@ -398,7 +398,10 @@ void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
         if (!matched) engine::Log::info("BrokenButton");
         matched = true;
         if (!d.counts.holds(n)) continue;
-        if (d.take(dropped)) (this->*d.step)(dropped, d);
+        if (d.take(dropped)) {
+            (this->*d.step)(dropped, d);
+            level::step_done();
+        }
         return;
     }    // No step takes it now: let go here, it answers as a wrong drop.
     level::refuse(dropped, own);

@@ -1,12 +1,20 @@
 #include "game/levels/TapTrigger.h"
 
 #include "engine/core/log.h"
+#include "game/levels/levelkit.h"
 
 namespace game {
 
 void TapTrigger::reflect(engine::Reflector& r) { r.field("bindings", bindings); }
 
+void TapTrigger::on_enable() { tapped_ = false; }
+
 void TapTrigger::on_pointer_down() {
+    // The first tap on a tappable part is its step; taps under the settings panel do nothing.
+    if (!tapped_ && !level::settings_open()) {
+        tapped_ = true;
+        level::step_done();
+    }
     for (const TapBinding& b : bindings) {
         engine::GameObject* t = b.target.get();
         if (!t) {

@@ -23,7 +23,11 @@ public:
     std::vector<TapBinding> bindings;
 
     void reflect(engine::Reflector& r) override;
+    void on_enable() override;
     void on_pointer_down() override;
+
+private:
+    bool tapped_ = false;
 };
 
 }  // namespace game

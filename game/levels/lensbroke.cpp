@@ -59,6 +59,7 @@ void lensbroke::on_trigger_enter(engine::Collider2D& other) {
     if (!tool.compare_tag("newbutton") || !object().compare_tag("cap")) return;
     if (!level::consume_as<Itemdrag>(tool)) return;
     new_lens_fitted(tool);
+    level::step_done();
 }
 
 void lensbroke::new_lens_fitted(engine::GameObject& fresh) {

@@ -28,6 +28,12 @@ constexpr int kFirstCount = 54;
 // The counts (before the drop) at which a target takes the screwdriver: only once the new parts are in.
 constexpr level::Counts kWindow{kFirstCount - 1, kFirstCount + 2};
 constexpr std::array<Vec2, 4> kScrewdriverOn{{{-3.6f, 3.46f}, {3.81f, 3.41f}, {-3.63f, -1.41f}, {3.821f, -1.395f}}};
+// Upright on the top screws the screwdriver's handle would stand off the top of the screen: there it leans
+// out sideways about its tip (0.07 above the bottom of its 3.4 tall art), which stays on the screw.
+constexpr std::array<float, 4> kScrewdriverLean{{115, -115, 0, 0}};
+constexpr Vec2 kScrewdriverTip{0, -1.63f};
+constexpr float kLeanTime = 0.4f;  // done before the turning starts at the end of the hop
+Vec2 leaning(Vec2 at, float lean) { return at + kScrewdriverTip - engine::rotate(kScrewdriverTip, lean); }
 constexpr int kScrewdriverOrder = 45;
 constexpr float kTightenTime = 3.0f;
 constexpr float kTurnSoundDelay = 1.5f;
@@ -61,8 +67,11 @@ void leptopnuts::screw_tightened(GameObject& screwdriver) {
     const int k = level::advance(&counter::leptopclean, kWho) - kFirstCount;
     if (k < 0 || k >= static_cast<int>(kScrewdriverOn.size())) return;
     level::set_sorting_order(&screwdriver, kScrewdriverOrder);
+    const auto i = static_cast<std::size_t>(k);
     StepChain(*this)
-        .jump(&screwdriver, kScrewdriverOn[static_cast<std::size_t>(k)], kJumpPower, kJumps, kJumpTime)
+        .rotate_local(&screwdriver, kScrewdriverLean[i], kLeanTime)
+        .alongside()
+        .jump(&screwdriver, leaning(kScrewdriverOn[i], kScrewdriverLean[i]), kJumpPower, kJumps, kJumpTime)
         .act([this, k, d = screwdriver.ref()] {
             level::sound("calculatorscrewopen");
             level::set_animator(d.get(), true);
@@ -89,7 +98,9 @@ void leptopnuts::CheckNutsAnimation() {
         level::set_box_collider(level::slot(Nuts, k + 1, *this, "Nuts"), true);
     }
     StepChain chain(*this);
-    chain.jump(screwdriver, k < last ? kScrewdriverWaits : kScrewdriverOff, kJumpPower, kJumps, kJumpTime)
+    chain.rotate_local(screwdriver, 0, kLeanTime)
+        .alongside()
+        .jump(screwdriver, k < last ? kScrewdriverWaits : kScrewdriverOff, kJumpPower, kJumps, kJumpTime)
         .act([d = level::keep(screwdriver)] { level::set_box_collider(d.get(), true); });
     if (k == last)
         chain.act([this] {

@@ -126,11 +126,21 @@ constexpr int kFirstScrewCount = 28;
 struct ScrewOut {
     Vec2 screwdriver_at;
     bool sound_first;  // the turning sound starts with the hop, or when it lands
+    float lean;        // degrees the screwdriver turns about its tip (see kScrewdriverLean)
 };
-constexpr std::array<ScrewOut, 4> kScrewsOut{{{{-3.65f, 3.48f}, true},
-                                             {{3.788f, 3.45f}, true},
-                                             {{-3.66f, -1.42f}, false},
-                                             {{3.8f, -1.41f}, false}}};
+// Upright on the top screws the screwdriver's handle would stand off the top of the screen: there it leans
+// out sideways about its tip, which stays on the screw.
+constexpr float kScrewdriverLean = 115;
+constexpr std::array<ScrewOut, 4> kScrewsOut{{{{-3.65f, 3.48f}, true, kScrewdriverLean},
+                                             {{3.788f, 3.45f}, true, -kScrewdriverLean},
+                                             {{-3.66f, -1.42f}, false, 0},
+                                             {{3.8f, -1.41f}, false, 0}}};
+// The screwdriver's tip, from its centre (its art is 3.4 tall, the tip 0.07 above the bottom).
+constexpr Vec2 kScrewdriverTip{0, -1.63f};
+constexpr float kLeanTime = 0.4f;  // done before the turning starts at the end of the hop
+// Where the screwdriver stands when it leans `lean` degrees about its tip with that tip where standing at
+// `at` upright puts it.
+Vec2 leaning(Vec2 at, float lean) { return at + kScrewdriverTip - engine::rotate(kScrewdriverTip, lean); }
 constexpr float kUnscrewTime = 3.0f;
 constexpr float kTurnSoundDelay = 1.5f;
 constexpr Vec2 kScrewFalls{-4.73f, -16.86f};
@@ -503,7 +513,9 @@ void leptopscene::screw_undone(GameObject& screwdriver) {
     if (s.sound_first) level::sound("calculatorscrewopen");
     level::hint(kFirstScrewHint + i, false);
     StepChain chain(*this);
-    chain.jump(&screwdriver, s.screwdriver_at, kJumpPower, kJumps, kJumpTime);
+    chain.rotate_local(&screwdriver, s.lean, kLeanTime)
+        .alongside()
+        .jump(&screwdriver, leaning(s.screwdriver_at, s.lean), kJumpPower, kJumps, kJumpTime);
     if (!s.sound_first) chain.act([] { level::sound("calculatorscrewopen"); });
     chain.act([this, d = screwdriver.ref()] {
              level::set_animator(d.get(), true);
@@ -530,6 +542,8 @@ void leptopscene::CheckNutsAnimation() {
     level::set_animator(screw, false);
     StepChain(*this)
         .jump(screw, kScrewFalls, kJumpPower, kJumps, kJumpTime)
+        .alongside()
+        .rotate_local(screwdriver, 0, kLeanTime)
         .alongside()
         .jump(screwdriver, k < last ? kScrewdriverWaits : kScrewdriverOff, kJumpPower, kJumps, kJumpTime)
         .act([this, k, d = level::keep(screwdriver)] {

@@ -14,6 +14,7 @@
 #include "game/app/AudioManager.h"
 #include "game/app/MainMenu.h"
 #include "game/flow/changescene.h"
+#include "game/flow/StepProgress.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
@@ -252,6 +253,10 @@ engine::GameObject* stage_panel(int index, std::string_view who) {
 
 bool settings_open() { return MainMenu::settingPanelCheck; }
 
+void step_done() {
+    if (auto* p = StepProgress::instance.get()) p->step_done();
+}
+
 void complete_level(const engine::Component& who) {
     // Without a counter (a small test world) there is nothing to remember it by.
     if (auto* c = counter::instance.get(); c && !c->fired.insert("level complete").second) return;
@@ -265,6 +270,7 @@ void complete_level(const engine::Component& who) {
         engine::Log::error(name + ": changescene has no Levelcomplete panel");
     effect(0);
     if (cs) cs->DisableSkipUi();
+    if (auto* p = StepProgress::instance.get()) p->level_complete();
 }
 
 void register_skip(const engine::Component& owner, std::string_view identifier, std::string_view op) {

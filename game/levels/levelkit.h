@@ -133,6 +133,10 @@ engine::GameObject* stage_panel(int index, std::string_view who);
 // While the settings panel is open taps do nothing.
 bool settings_open();
 
+// One step of the level done (a drop a step took, a mask rubbed clean, a tap on a tappable part): the HUD's
+// step bar moves on. Nothing without a live bar.
+void step_done();
+
 // The end of a level: changescene's level-complete panel on, effect 0, and the skip offer cleared. Once
 // per play of a level: a second call (a check that ran twice, a spare part) does nothing.
 void complete_level(const engine::Component& who);
@@ -165,6 +169,7 @@ bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other, in
         if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target) || !d.counts.holds(count)) continue;
         if (d.held && !(d.take ? d.take(tool) : consume(tool))) return false;
         (self.*d.step)(tool);
+        step_done();
         return true;
     }
     refuse(tool, own);

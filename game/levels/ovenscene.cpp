@@ -331,6 +331,7 @@ void ovenscene::on_trigger_enter(engine::Collider2D& other) {
         if (!level::consume(tool)) return;
         if (!t.once.empty()) level::gate(t.once, 1, 1);
         (this->*t.step)(tool);
+        level::step_done();
         return;
     }
     // No step takes it now: let go here, it answers as a wrong drop.

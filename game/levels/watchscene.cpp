@@ -203,7 +203,10 @@ void watchscene::on_trigger_enter(engine::Collider2D& other) {
     GameObject& part_in = other.object();
     for (const SlotRow& row : kSlots) {
         if (!part_in.compare_tag(row.part) || !object().compare_tag(row.slot) || !row.counts.holds(count)) continue;
-        if (level::consume_as<Itemdrag>(part_in)) new_part_in_slot(part_in, row);
+        if (level::consume_as<Itemdrag>(part_in)) {
+            new_part_in_slot(part_in, row);
+            level::step_done();
+        }
         return;
     }
 }

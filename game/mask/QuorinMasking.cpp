@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
+#include "game/levels/levelkit.h"
 #include "game/mask/MaskDispatch.h"
 
 namespace game {
@@ -427,12 +428,14 @@ void QuorinMasking::CheckAlphaPrecentage() {
             ClearImageWithImage();
             engine::Log::info("part1");
             completed = true;
+            level::step_done();
         }
     } else if (coverage >= Complete && !completed) {
         engine::Log::info("part2");
         MaskDispatch::run();
         ClearImageWithAlphaZero();
         completed = true;
+        level::step_done();
     }
 }
 

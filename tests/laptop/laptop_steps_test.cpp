@@ -23,6 +23,15 @@ void expect_at(const engine::GameObject& o, float x, float y, const std::string&
     EXPECT_NEAR(o.local_position().y, y, 1e-3) << what;
 }
 
+// The screwdriver on a screw: on the top screws it leans out about its tip (0, -1.63 from its centre), so
+// that the tip stays where standing upright at (x, y) puts it.
+constexpr float kTopScrewLean = 115;
+void expect_screwdriver_at(const engine::GameObject& o, float x, float y, float lean, const std::string& what) {
+    const engine::Vec2 tip{0, -1.63f};
+    const engine::Vec2 at = engine::Vec2{x, y} + tip - engine::rotate(tip, lean);
+    expect_at(o, at.x, at.y, what);
+}
+
 std::string key(int k) { return "Keyboard/Key" + std::to_string(k); }
 std::string dust(int k) { return "Keyboard/Dust" + std::to_string(k); }
 
@@ -158,12 +167,13 @@ TEST(LaptopSteps, ANewKeyOnTheWrongSocketSnapsBack) {
 struct ScrewCase {
     float at_x, at_y;      // where the screwdriver sets down
     float back_x, back_y;  // where it goes afterwards
+    float lean;            // about its tip, on the top screws
 };
 const ScrewCase kScrews[] = {
-    {-3.65f, 3.48f, -5.58f, -0.52f},
-    {3.788f, 3.45f, -5.58f, -0.52f},
-    {-3.66f, -1.42f, -5.58f, -0.52f},
-    {3.8f, -1.41f, -39.66f, -1.53f},
+    {-3.65f, 3.48f, -5.58f, -0.52f, kTopScrewLean},
+    {3.788f, 3.45f, -5.58f, -0.52f, -kTopScrewLean},
+    {-3.66f, -1.42f, -5.58f, -0.52f, 0},
+    {3.8f, -1.41f, -39.66f, -1.53f, 0},
 };
 
 TEST(LaptopSteps, FourScrewsAndTheScrewdriversReturns) {
@@ -182,7 +192,7 @@ TEST(LaptopSteps, FourScrewsAndTheScrewdriversReturns) {
         EXPECT_EQ(s.count(), 28 + k);
         EXPECT_FALSE(s.collider_on("Tools/Driver/Screwdriver"));
         s.seconds(0.6);
-        expect_at(driver, kScrews[k].at_x, kScrews[k].at_y, "on the screw");
+        expect_screwdriver_at(driver, kScrews[k].at_x, kScrews[k].at_y, kScrews[k].lean, "on the screw");
         EXPECT_TRUE(s.at(screw).get_component<engine::Animator>()->enabled()) << "the screw turns";
         EXPECT_FALSE(s.collider_on(screw));
         s.seconds(2.5);
@@ -255,6 +265,7 @@ TEST(LaptopSteps, TheNewScrewsTakeOverAt54AndEndTheLevel) {
     expect_at(driver, -5.73f, -0.49f, "screwdriver back for the new screws");
     EXPECT_TRUE(s.collider_on("ScrewTargets/Target0"));
     const engine::Vec2 on[] = {{-3.6f, 3.46f}, {3.81f, 3.41f}, {-3.63f, -1.41f}, {3.821f, -1.395f}};
+    const float lean[] = {kTopScrewLean, -kTopScrewLean, 0, 0};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const std::string screw = "Tools/Driver/ScrewHolder/NewScrew" + std::to_string(k);
@@ -263,7 +274,7 @@ TEST(LaptopSteps, TheNewScrewsTakeOverAt54AndEndTheLevel) {
         EXPECT_FALSE(s.collider_on("ScrewTargets/Target" + std::to_string(k)));
         EXPECT_EQ(driver.get_component<engine::SpriteRenderer>()->sorting_order(), 45);
         s.seconds(0.6);
-        expect_at(driver, on[k].x, on[k].y, "on the new screw");
+        expect_screwdriver_at(driver, on[k].x, on[k].y, lean[k], "on the new screw");
         EXPECT_TRUE(s.at(screw).get_component<engine::Animator>()->enabled());
         s.seconds(3.0);
         EXPECT_FALSE(s.at(screw).get_component<engine::Animator>()->enabled());
