@@ -46,6 +46,9 @@ LevelManifest LevelManifest::read(const std::filesystem::path& file) {
             if (!text_of(key, *out)) return failed(at + " needs a non-empty \"" + key + "\"");
         if (!e.contains("number") || !e["number"].is_number_integer()) return failed(at + " needs a \"number\"");
         l.number = e["number"].get<int>();
+        if (!e.contains("steps") || !e["steps"].is_number_integer() || e["steps"].get<int>() < 1)
+            return failed(at + " needs its \"steps\", a whole number from 1");
+        l.steps = e["steps"].get<int>();
         l.last = e.value("last", false);
         if (l.number != static_cast<int>(i) + 1)
             return failed(at + " is number " + std::to_string(l.number) + "; the levels go 1, 2, 3 ... in order");

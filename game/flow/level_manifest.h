@@ -14,6 +14,7 @@ struct LevelEntry {
     std::string object;  // the root its scene places under Levels
     std::string icon;    // the tile's sprite
     std::string scene;   // in the scenes folder
+    int steps = 0;       // what the HUD's step bar counts to
     bool last = false;   // the last level: its panel offers no Next
 };
 

@@ -39,14 +39,16 @@ TEST_P(BrokenLevelList, IsRefusedWithTheEntryNamed) {
 }
 
 #define ENTRY(n, name, extra) \
-    R"({"number": )" #n R"(, "name": ")" name R"(", "title": "T", "object": ")" name R"(", "icon": "i", "scene": "s")" extra "}"
+    R"({"number": )" #n R"(, "name": ")" name R"(", "title": "T", "object": ")" name R"(", "icon": "i", "scene": "s", "steps": 3)" extra "}"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLevelList,
     ::testing::Values(BrokenList{"not_json", "{", "expected an object"},
                       BrokenList{"no_levels", R"({"entries": []})", "no levels"},
-                      BrokenList{"missing_scene", R"({"entries": [{"number": 1, "name": "a", "title": "A", "object": "A", "icon": "i", "last": true}]})",
+                      BrokenList{"missing_scene", R"({"entries": [{"number": 1, "name": "a", "title": "A", "object": "A", "icon": "i", "steps": 3, "last": true}]})",
                                  "entries[0] needs a non-empty \"scene\""},
+                      BrokenList{"no_steps", R"({"entries": [{"number": 1, "name": "a", "title": "A", "object": "A", "icon": "i", "scene": "s", "steps": 0, "last": true}]})",
+                                 "needs its \"steps\""},
                       BrokenList{"numbers_out_of_order", "{\"entries\": [" ENTRY(1, "a", "") "," ENTRY(3, "b", R"(, "last": true)") "]}",
                                  "entries[1] is number 3"},
                       BrokenList{"same_name_twice", "{\"entries\": [" ENTRY(1, "a", "") "," ENTRY(2, "a", R"(, "last": true)") "]}",

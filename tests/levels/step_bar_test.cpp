@@ -1,6 +1,6 @@
 // The level HUD's step bar over every level's walkthrough, watched frame by frame: it never goes back within
 // a play, stays short of full until the level-complete panel comes and is full exactly then, the level's
-// total in the scene file is the number of steps its walkthrough reported, and it is hidden whenever no
+// steps in levels.json are the number of steps its walkthrough reported, and it is hidden whenever no
 // level is being played (selection, story, loading curtain) or a panel lies over the level.
 #include <gtest/gtest.h>
 
@@ -10,18 +10,13 @@
 #include "engine/ui/image.h"
 #include "game/flow/StepProgress.h"
 #include "game/flow/changescene.h"
+#include "common/levels.h"
 #include "common/walkthrough.h"
 #include "sdk/sdk.h"
 
 namespace {
 
-struct BarCase {
-    const char* device;
-    int level;  // index among the level panels
-};
-
-const BarCase kCases[] = {{"phone", 0},      {"laptop", 1}, {"television", 2}, {"watch", 3},       {"dslr", 4},
-                          {"drone", 5},      {"console", 6}, {"headphones", 7}, {"calculator", 8}, {"oven", 9}};
+using BarCase = game::LevelEntry;
 
 class BarWatch {
 public:
@@ -85,17 +80,17 @@ TEST_P(StepBar, FillsStepByStepAndIsFullExactlyWhenTheLevelIsComplete) {
     ASSERT_TRUE(h.load(0));
     BarWatch watch(h);
     h.on_frame([&] { watch.frame(); });
-    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(GetParam().device)));
+    ASSERT_TRUE(walkthrough::play(h, walkthrough::file(GetParam().name)));
     h.on_frame({});
     EXPECT_EQ(watch.faults(), "");
     ASSERT_TRUE(watch.completed()) << "the level-complete panel never came";
-    EXPECT_EQ(watch.level(), GetParam().level);
+    EXPECT_EQ(watch.level(), GetParam().number - 1);
     EXPECT_TRUE(watch.seen()) << "never shown during the level";
-    EXPECT_EQ(watch.total(), watch.steps()) << "the scene file's total for " << GetParam().device
+    EXPECT_EQ(watch.total(), watch.steps()) << "levels.json's steps for " << GetParam().name
                                             << " is not the steps its walkthrough took";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StepBar, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.device); });
+INSTANTIATE_TEST_SUITE_P(Levels, StepBar, ::testing::ValuesIn(test_support::levels()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
