@@ -2,6 +2,7 @@
 // good files build with every field set before awake; includes and prefabs resolve their own references.
 #include <gtest/gtest.h>
 
+#include "common/missing_lines.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
 #include "engine/physics/box_collider2d.h"
@@ -229,10 +230,12 @@ TEST_F(SceneFileTest, AFaultySceneLeavesTheCurrentSceneLoaded) {
     ASSERT_TRUE(world.load_scene_now(0));
 
     engine::LogCapture log;
+    missing_lines::Expected missing;
     EXPECT_FALSE(world.load_scene_now(1));
     EXPECT_EQ(world.active_scene_name(), "Good");
     EXPECT_TRUE(world.find("Keep"));
     EXPECT_TRUE(log.contains("bad.json: object \"X\": field \"Probe.target\": no object at \"Nowhere\""));
+    EXPECT_TRUE(missing.contains("no object at \"Nowhere\""));
 
     // The deferred load keeps it too.
     world.load_scene(1);
