@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "common/missing_lines.h"
+#include "common/temp_check.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     missing_lines::install();
+    const temp_check::Folder temp;
     return RUN_ALL_TESTS();
 }
