@@ -2,6 +2,7 @@
 // good files build with every field set before awake; includes and prefabs resolve their own references.
 #include <gtest/gtest.h>
 
+#include "common/param_names.h"
 #include "common/missing_lines.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
@@ -109,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"broken JSON", {{"s.json", R"({"objects": [)"}}, "s.json", "", "", "not valid JSON"},
         FaultCase{"a number past any double", {{"s.json", R"({"objects": [{"name": "X", "position": [26666e+66660, 0]}]})"}},
                   "s.json", "", "", "not valid JSON"},
-        FaultCase{"missing name", {{"s.json", R"({"objects": [{"tag": "Player"}]})"}}, "s.json", "", "objects[0]", "needs a \"name\""}));
+        FaultCase{"missing name", {{"s.json", R"({"objects": [{"tag": "Player"}]})"}}, "s.json", "", "objects[0]", "needs a \"name\""}),
+    [](const auto& info) { return test_support::param_name(info.param.what); });
 
 TEST_F(SceneFileTest, BuildsEveryFieldBeforeAwake) {
     dir.write("s.json", R"({"name": "Test", "objects": [
