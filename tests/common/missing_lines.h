@@ -8,6 +8,7 @@
 
 namespace missing_lines {
 
+// Hands a missing line to the innermost Expected (the test main's log sink calls it).
 void keep(const std::string& text);
 
 class Expected {
@@ -22,7 +23,8 @@ public:
     bool contains(std::string_view text) const;
 
 private:
-    friend void keep(const std::string& text);
+    friend // Hands a missing line to the innermost Expected (the test main's log sink calls it).
+void keep(const std::string& text);
     std::vector<std::string> lines_;
     Expected* outer_;
 };

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "common/temp_dir.h"
 #include "engine/core/log.h"
 #include "game/app/AppLinks.h"
