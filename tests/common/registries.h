@@ -15,7 +15,8 @@
 
 namespace test_support {
 
-inline void add_registries(engine::World& w, std::initializer_list<const char*> sounds, int hints = 40, int effects = 9) {
+inline void add_registries(engine::World& w, std::initializer_list<const char*> sounds, int hints = 40,
+                           int effects = 9) {
     auto& am = w.create_object("AudioManager").add_component<game::AudioManager>();
     for (const char* n : sounds) {
         game::Sound s;
