@@ -19,6 +19,19 @@ LogState& state() {
 
 constexpr std::size_t kRecentMax = 2000;
 
+void put(LogLine line) {
+    auto& s = state();
+    if (s.muted > 0) return;
+    const LogLevel level = line.level;
+    if (s.recent.size() >= kRecentMax) s.recent.erase(s.recent.begin(), s.recent.begin() + kRecentMax / 2);
+    s.recent.push_back(line);
+    if (s.sink) {
+        s.sink(line);
+    } else if (level >= s.stderr_level) {
+        std::fprintf(stderr, "[%s] %s\n", to_string(level), line.text.c_str());
+    }
+}
+
 }  // namespace
 
 const char* to_string(LogLevel level) {
@@ -34,18 +47,9 @@ void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
-void Log::write(LogLevel level, std::string_view text) {
-    auto& s = state();
-    if (s.muted > 0) return;
-    LogLine line{level, std::string(text)};
-    if (s.recent.size() >= kRecentMax) s.recent.erase(s.recent.begin(), s.recent.begin() + kRecentMax / 2);
-    s.recent.push_back(line);
-    if (s.sink) {
-        s.sink(line);
-    } else if (level >= s.stderr_level) {
-        std::fprintf(stderr, "[%s] %s\n", to_string(level), line.text.c_str());
-    }
-}
+void Log::missing(std::string_view text, LogLevel level) { put({level, std::string(text), true}); }
+
+void Log::write(LogLevel level, std::string_view text) { put({level, std::string(text)}); }
 
 void Log::set_sink(Sink sink) { state().sink = std::move(sink); }
 void Log::set_stderr_level(LogLevel level) { state().stderr_level = level; }

@@ -14,6 +14,8 @@ enum class LogLevel { Info, Warning, Error };
 struct LogLine {
     LogLevel level;
     std::string text;
+    // Written by Log::missing(): the scene lacks an object, a slot or a component it was built to have.
+    bool missing = false;
 };
 
 class Log {
@@ -24,6 +26,10 @@ public:
     static void warning(std::string_view text);
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
+    // An error about something the scene should hold and does not: an empty reference slot, an object or
+    // component that is not there. One form, "<who>: <what> is missing" ("... is empty" for a slot), an
+    // optional "; <what was skipped>" after it; the line is marked so tests can fail on it.
+    static void missing(std::string_view text, LogLevel level = LogLevel::Error);
 
     // Replaces the stderr sink; pass nullptr to go back to stderr.
     static void set_sink(Sink sink);

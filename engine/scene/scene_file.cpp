@@ -269,8 +269,8 @@ private:
         return nullptr;
     }
 
-    void fault(const SceneFieldDef& f, std::string_view field, std::string message) {
-        env_.faults.push_back({f.context->file, node_.path(), prefix_ + std::string(field), std::move(message)});
+    void fault(const SceneFieldDef& f, std::string_view field, std::string message, bool missing = false) {
+        env_.faults.push_back({f.context->file, node_.path(), prefix_ + std::string(field), std::move(message), missing});
     }
 
     static std::string join(const std::vector<std::string_view>& names) {
@@ -289,7 +289,7 @@ private:
         const std::string path = v.get<std::string>();
         out = env_.tree.resolve(*f.context, path);
         if (!out) {
-            fault(f, at, "no object at \"" + path + "\"");
+            fault(f, at, "no object at \"" + path + "\"", true);
             return false;
         }
         return true;
@@ -310,7 +310,7 @@ private:
         }
         const SceneNode* target = env_.tree.resolve(*f.context, path);
         if (!target) {
-            fault(f, at, "no object at \"" + path + "\"");
+            fault(f, at, "no object at \"" + path + "\"", true);
             return false;
         }
         auto probes = env_.probes.find(target);
@@ -324,7 +324,8 @@ private:
             }
         fault(f, at,
               type.empty() ? "\"" + path + "\" has no component of the type this field takes"
-                           : "\"" + path + "\" has no " + type + " component that this field can take");
+                           : "\"" + path + "\" has no " + type + " component that this field can take",
+              true);
         return false;
     }
 
@@ -337,7 +338,7 @@ private:
         }
         out = env_.assets.load(kind, v.get<std::string>());
         if (!out) {
-            fault(f, at, "missing " + std::string(kind) + " \"" + v.get<std::string>() + "\"");
+            fault(f, at, "missing " + std::string(kind) + " \"" + v.get<std::string>() + "\"", true);
             return false;
         }
         return true;
@@ -484,7 +485,12 @@ std::vector<std::string> SceneFile::all_files() const {
 }
 
 void SceneFile::log_faults(const SceneFaults& faults) {
-    for (auto& f : faults) Log::error(f.to_string());
+    for (auto& f : faults) {
+        if (f.missing)
+            Log::missing(f.to_string());
+        else
+            Log::error(f.to_string());
+    }
 }
 
 }  // namespace engine

@@ -64,7 +64,7 @@ void Button::click() {
     for (const ButtonBinding& b : bindings) {
         GameObject* target = b.target.get();
         if (!target) {
-            Log::warning("Button " + where + ": click target for \"" + b.op + "\" is missing");
+            Log::missing("Button " + where + ": click target for \"" + b.op + "\" is missing", LogLevel::Warning);
             continue;
         }
         const bool handled = b.has_arg ? target->send_message(b.op, b.arg) : target->send_message(b.op);

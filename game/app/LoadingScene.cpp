@@ -36,7 +36,7 @@ void LoadingScene::FillBarFilling() {
     engine::Image* bar = fillBar.get();
     if (!bar) {
         // Without a bar there is nothing to wait for; still leave for the next scene.
-        engine::Log::error("LoadingScene: fillBar is not set");
+        engine::Log::missing("LoadingScene on " + object().path() + ": fillBar is missing");
         invoke("nextscene", loading_bar::kStageSeconds * 2 + kNextSceneDelay);
         return;
     }

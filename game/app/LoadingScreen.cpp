@@ -59,7 +59,7 @@ void LoadingScreen::on_enable() {
                 if (self) self->ActivateNextBtn();
             });
     } else {
-        engine::Log::error("LoadingScreen: fillBar is not set");
+        engine::Log::missing("LoadingScreen on " + object().path() + ": fillBar is missing");
     }
     // Decided afresh for each showing: a screen enabled again must not keep the last showing's ad notice.
     showAd = adCounter % 2 == 1;

@@ -261,7 +261,7 @@ void MainMenu::PlayBtnClicked() {
     if (auto* a = ByteBrewAnalytics::instance.get())
         a->PlayBtnPress();
     else
-        engine::Log::error("ByteBrewAnalytics: no analytics wrapper is loaded");
+        engine::Log::missing("MainMenu: the analytics wrapper (ByteBrewAnalytics) is missing");
 }
 
 void MainMenu::playbuttonOk() {
@@ -284,7 +284,7 @@ void MainMenu::RateBtnClicked() {
     if (auto* a = ByteBrewAnalytics::instance.get())
         a->RateUs();
     else
-        engine::Log::error("ByteBrewAnalytics: no analytics wrapper is loaded");
+        engine::Log::missing("MainMenu: the analytics wrapper (ByteBrewAnalytics) is missing");
     if (auto links = AppLinks::of(world())) world().device().open_url(links->store_page());
 }
 

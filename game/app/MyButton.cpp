@@ -12,8 +12,12 @@ void MyButton::reflect(engine::Reflector& r) {
 
 void MyButton::on_pointer_down() {
     engine::GameObject* target = targetObject.get();
-    if (!target || methodName.empty()) {
-        engine::Log::warning("MyButton on '" + object().path() + "': no target or method set");
+    if (!target) {
+        engine::Log::missing("MyButton on " + object().path() + ": targetObject is missing", engine::LogLevel::Warning);
+        return;
+    }
+    if (methodName.empty()) {
+        engine::Log::warning("MyButton on '" + object().path() + "': no method set");
         return;
     }
     const bool handled = parameterInt == kNoArgument ? target->send_message(methodName)

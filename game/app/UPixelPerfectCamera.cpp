@@ -13,7 +13,7 @@ void UPixelPerfectCamera::reflect(engine::Reflector& r) { r.field("pixelsToUnits
 void UPixelPerfectCamera::awake() {
     auto* cam = object().get_component<engine::Camera>();
     if (!cam) {
-        engine::Log::error("UPixelPerfectCamera: object '" + object().path() + "' has no Camera");
+        engine::Log::missing("UPixelPerfectCamera on " + object().path() + ": Camera is missing");
         return;
     }
     if (!(pixelsToUnits > 0)) {

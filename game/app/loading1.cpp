@@ -33,7 +33,7 @@ void loading1::start() {
 
     engine::Image* bar = fillBar.get();
     if (!bar) {
-        engine::Log::error("loading1: fillBar is not set");
+        engine::Log::missing("loading1 on " + object().path() + ": fillBar is missing");
         invoke("nextscene", loading_bar::kStageSeconds * 2 + kNextDelay);
         return;
     }
@@ -55,7 +55,7 @@ void loading1::nextscene() {
     if (story)
         story->set_enabled(true);
     else
-        engine::Log::error("loading1: panel2 carries no cutscene");
+        engine::Log::missing("loading1 on " + object().path() + ": the cutscene on panel2 is missing");
     if (auto* p = panel.get()) p->set_active(false);
 }
 

@@ -7,7 +7,7 @@ namespace game::shell {
 
 AudioManager* sound_manager() {
     AudioManager* am = AudioManager::instance.get();
-    if (!am) engine::Log::error("AudioManager: no sound manager is loaded");
+    if (!am) engine::Log::missing("AudioManager: the sound manager is missing; no sound manager is loaded");
     return am;
 }
 

@@ -51,13 +51,13 @@ void play(std::string_view sound) {
     if (auto* audio = AudioManager::instance.get())
         audio->Play(sound);
     else
-        engine::Log::error("No sound manager: \"" + std::string(sound) + "\" not played");
+        engine::Log::missing("changescene: the sound manager is missing; \"" + std::string(sound) + "\" not played");
 }
 
 // The scenes always bring the wrapper; a scene that lacks it loses its events instead of crashing.
 ByteBrewAnalytics* analytics_wrapper() {
     auto* a = ByteBrewAnalytics::instance.get();
-    if (!a) engine::Log::error("No analytics wrapper: level event not reported");
+    if (!a) engine::Log::missing("No analytics wrapper: ByteBrewAnalytics is missing; level event not reported");
     return a;
 }
 

@@ -261,7 +261,7 @@ GameObject* Dslrcamera::target(int s) const { return level::slot(colliders, s, *
 GameObject* Dslrcamera::stage() const {
     auto* c = counter::instance.get();
     GameObject* panel = c && c->panels.size() > 3 ? c->panels[3].get() : nullptr;
-    if (!panel) engine::Log::error(std::string(kWho) + " on " + object().path() + ": counter.panels[3] is missing");
+    if (!panel) engine::Log::missing(std::string(kWho) + " on " + object().path() + ": counter.panels[3] is missing");
     return panel;
 }
 
@@ -305,7 +305,7 @@ void Dslrcamera::UpperBoxRemove() {
     invoke("ActivityPlayparticles", kParticlesDelay);
     level::hint(0, false);
     GameObject* cover = UperBox.get();
-    if (!cover) engine::Log::error(std::string(kWho) + " on " + object().path() + ": UperBox is empty");
+    if (!cover) engine::Log::missing(std::string(kWho) + " on " + object().path() + ": UperBox is missing");
     level::set_box_collider(cover, false);
     level::sound("camerabckcover");
     StepChain chain(*this);

@@ -116,7 +116,7 @@ std::int32_t counter::*const kButtons = &counter::brokecansole;
 engine::GameObject* stage_panel(std::size_t index) {
     counter* c = counter::instance.get();
     engine::GameObject* p = c && index < c->panels.size() ? c->panels[index].get() : nullptr;
-    if (!p) engine::Log::error("GameCansole: counter.panels[" + std::to_string(index) + "] is missing");
+    if (!p) engine::Log::missing("GameCansole: counter.panels[" + std::to_string(index) + "] is missing");
     return p;
 }
 

@@ -18,7 +18,7 @@ void TapTrigger::on_pointer_down() {
     for (const TapBinding& b : bindings) {
         engine::GameObject* t = b.target.get();
         if (!t) {
-            engine::Log::error("TapTrigger on " + object().path() + ": binding \"" + b.op + "\" has no target");
+            engine::Log::missing("TapTrigger on " + object().path() + ": the target of binding \"" + b.op + "\" is missing");
             continue;
         }
         if (!t->send_message(b.op))

@@ -181,7 +181,7 @@ void calculatorscene::sparkle() const {
     if (auto* p = activity.get())
         p->play();
     else
-        engine::Log::error("calculatorscene on " + object().path() + ": no activity effect");
+        engine::Log::missing("calculatorscene on " + object().path() + ": activity is missing");
 }
 
 void calculatorscene::start() {

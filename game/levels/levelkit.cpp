@@ -41,7 +41,7 @@ void refuse(engine::GameObject& tool, const engine::GameObject& target) {
 bool gate(std::string_view name, int count, int at) {
     auto* c = counter::instance.get();
     if (!c) {
-        engine::Log::error("Level: no live counter for the gate " + std::string(name));
+        engine::Log::missing("Level: the live counter is missing; gate " + std::string(name) + " not checked");
         return false;
     }
     if (count < at) return false;
@@ -74,12 +74,12 @@ bool settled(const engine::GameObject* part) {
 engine::GameObject* hint_object(int slot) {
     auto* reg = indications::instance.get();
     if (!reg) {
-        engine::Log::error("Level: no live indications registry for hint " + std::to_string(slot));
+        engine::Log::missing("Level: the live indications registry is missing; hint " + std::to_string(slot) + " not switched");
         return nullptr;
     }
     const auto& v = reg->Indications;
     engine::GameObject* o = slot >= 0 && static_cast<std::size_t>(slot) < v.size() ? v[slot].get() : nullptr;
-    if (!o) engine::Log::error("Level: indications slot " + std::to_string(slot) + " is empty");
+    if (!o) engine::Log::missing("Level: indications slot " + std::to_string(slot) + " is empty");
     return o;
 }
 
@@ -88,13 +88,13 @@ void hint(int slot, bool on) { set_active(hint_object(slot), on); }
 void effect(int slot) {
     auto* reg = particles::instance.get();
     if (!reg) {
-        engine::Log::error("Level: no live particles registry for effect " + std::to_string(slot));
+        engine::Log::missing("Level: the live particles registry is missing; effect " + std::to_string(slot) + " not played");
         return;
     }
     const auto& v = reg->actvivity;
     engine::ParticleSystem* ps = slot >= 0 && static_cast<std::size_t>(slot) < v.size() ? v[slot].get() : nullptr;
     if (!ps) {
-        engine::Log::error("Level: particles slot " + std::to_string(slot) + " is empty");
+        engine::Log::missing("Level: particles slot " + std::to_string(slot) + " is empty");
         return;
     }
     ps->play();
@@ -104,14 +104,14 @@ void sound(std::string_view name) {
     if (auto* a = AudioManager::instance.get())
         a->Play(name);
     else
-        engine::Log::error("Level: no sound manager to play " + std::string(name));
+        engine::Log::missing("Level: the sound manager is missing; no sound manager to play " + std::string(name));
 }
 
 void stop_sound(std::string_view name) {
     if (auto* a = AudioManager::instance.get())
         a->Stop(name);
     else
-        engine::Log::error("Level: no sound manager to stop " + std::string(name));
+        engine::Log::missing("Level: the sound manager is missing; no sound manager to stop " + std::string(name));
 }
 
 void set_box_collider(engine::GameObject* o, bool on) {
@@ -119,7 +119,7 @@ void set_box_collider(engine::GameObject* o, bool on) {
     if (auto* c = o->get_component<engine::BoxCollider2D>())
         c->set_enabled(on);
     else
-        engine::Log::error("Level: " + o->path() + " has no box collider");
+        engine::Log::missing("Level: " + o->path() + ": BoxCollider2D is missing");
 }
 
 void set_active(engine::GameObject* o, bool on) {
@@ -141,7 +141,9 @@ void set_mask(engine::GameObject* mask, bool on) {
     auto* painter = mask->get_component<QuorinMasking>();
     auto* handler = mask->get_component<terynaam>();
     if (!collider || !painter || !handler)
-        engine::Log::error("Level: " + mask->path() + " is not a whole mask (mesh collider, QuorinMasking, terynaam)");
+        engine::Log::missing("Level: " + mask->path() + ": " +
+                             (!collider ? "MeshCollider" : !painter ? "QuorinMasking" : "terynaam") +
+                             " is missing; it is not a whole mask (mesh collider, QuorinMasking, terynaam)");
     if (collider) collider->set_enabled(on);
     if (painter) painter->set_enabled(on);
     if (handler) handler->set_enabled(on);
@@ -152,7 +154,7 @@ void set_animator(engine::GameObject* o, bool on) {
     if (auto* a = o->get_component<engine::Animator>())
         a->set_enabled(on);
     else
-        engine::Log::error("Level: " + o->path() + " has no animator");
+        engine::Log::missing("Level: " + o->path() + ": Animator is missing");
 }
 
 void set_sprite_renderer(engine::GameObject* o, bool on) {
@@ -160,14 +162,14 @@ void set_sprite_renderer(engine::GameObject* o, bool on) {
     if (auto* sr = o->get_component<engine::SpriteRenderer>())
         sr->set_enabled(on);
     else
-        engine::Log::error("Level: " + o->path() + " has no sprite renderer");
+        engine::Log::missing("Level: " + o->path() + ": SpriteRenderer is missing");
 }
 
 namespace {
 engine::SpriteRenderer* renderer_of(engine::GameObject* o) {
     if (!o) return nullptr;
     auto* sr = o->get_component<engine::SpriteRenderer>();
-    if (!sr) engine::Log::error("Level: " + o->path() + " has no sprite renderer");
+    if (!sr) engine::Log::missing("Level: " + o->path() + ": SpriteRenderer is missing");
     return sr;
 }
 }  // namespace
@@ -201,7 +203,7 @@ engine::Tween* zoom(float size, float seconds) {
     auto* c = counter::instance.get();
     engine::Camera* cam = c ? c->cameraToZoom.get() : nullptr;
     if (!cam) {
-        engine::Log::error("Level: no camera to zoom (counter.cameraToZoom)");
+        engine::Log::missing("Level: counter.cameraToZoom is missing; no camera to zoom");
         return nullptr;
     }
     return &cam->tween_size(size, seconds).on_complete([] { zoom_complete(); });
@@ -215,8 +217,8 @@ engine::GameObject* slot(const std::vector<engine::Ref<engine::GameObject>>& fie
                                 ? field[static_cast<std::size_t>(slot)].get()
                                 : nullptr;
     if (!o)
-        engine::Log::error(std::string(owner.type_name()) + " on " + owner.object().path() + ": " +
-                           std::string(field_name) + " slot " + std::to_string(slot) + " is empty");
+        engine::Log::missing(std::string(owner.type_name()) + " on " + owner.object().path() + ": " +
+                             std::string(field_name) + " slot " + std::to_string(slot) + " is empty");
     return o;
 }
 
@@ -224,7 +226,7 @@ engine::Ref<engine::GameObject> keep(engine::GameObject* o) { return o ? o->ref(
 
 std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who) {
     if (auto* c = counter::instance.get()) return &(c->*field);
-    engine::Log::error(std::string(who) + ": no live counter");
+    engine::Log::missing(std::string(who) + ": the live counter is missing");
     return nullptr;
 }
 
@@ -241,13 +243,13 @@ int count(std::int32_t counter::*field, std::string_view who) {
 engine::GameObject* stage_panel(int index, std::string_view who) {
     auto* c = counter::instance.get();
     if (!c) {
-        engine::Log::error(std::string(who) + ": no live counter for stage panel " + std::to_string(index));
+        engine::Log::missing(std::string(who) + ": the live counter is missing; no stage panel " + std::to_string(index));
         return nullptr;
     }
     engine::GameObject* p = index >= 0 && static_cast<std::size_t>(index) < c->panels.size()
                                 ? c->panels[static_cast<std::size_t>(index)].get()
                                 : nullptr;
-    if (!p) engine::Log::error(std::string(who) + ": counter.panels[" + std::to_string(index) + "] is empty");
+    if (!p) engine::Log::missing(std::string(who) + ": counter.panels[" + std::to_string(index) + "] is empty");
     return p;
 }
 
@@ -263,11 +265,11 @@ void complete_level(const engine::Component& who) {
     auto* cs = changescene::instance.get();
     const std::string name = std::string(who.type_name()) + " on " + who.object().path();
     if (!cs)
-        engine::Log::error(name + ": no level flow manager to show the level-complete panel");
+        engine::Log::missing(name + ": the level flow manager is missing; no level-complete panel shown");
     else if (auto* panel = cs->Levelcomplete.get())
         panel->set_active(true);
     else
-        engine::Log::error(name + ": changescene has no Levelcomplete panel");
+        engine::Log::missing(name + ": changescene.Levelcomplete is missing");
     effect(0);
     if (cs) cs->DisableSkipUi();
     if (auto* p = StepProgress::instance.get()) p->level_complete();

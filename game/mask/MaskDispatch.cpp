@@ -37,7 +37,8 @@ void MaskDispatch::set_hook(Row row, const engine::Component& owner, std::string
         if (auto* c = owner.get())
             c->call(op);
         else
-            engine::Log::error("A mask was cleaned for a level that is gone (" + op + "); nobody was told");
+            engine::Log::missing("MaskDispatch: the controller for " + op +
+                                     " is missing; a mask was cleaned for a level that is gone, nobody was told");
     });
 }
 
@@ -48,7 +49,7 @@ void MaskDispatch::clear_hooks() {
 void MaskDispatch::run() {
     counter* c = counter::instance.get();
     if (!c) {
-        engine::Log::error("Mask completed but there is no live counter; no level was told");
+        engine::Log::missing("MaskDispatch: the live counter is missing; a mask completed and no level was told");
         return;
     }
     for (const RowInfo& info : rows()) {
@@ -56,8 +57,8 @@ void MaskDispatch::run() {
         // A hook may change the panels, so each row reads them afresh.
         engine::GameObject* panel = index < c->panels.size() ? c->panels[index].get() : nullptr;
         if (!panel) {
-            engine::Log::error("counter.panels[" + std::to_string(info.panel) + "] is missing; skipped " +
-                               std::string(info.hook));
+            engine::Log::missing("MaskDispatch: counter.panels[" + std::to_string(info.panel) + "] is missing; skipped " +
+                                 std::string(info.hook));
             continue;
         }
         if (!panel->active_in_hierarchy()) continue;

@@ -95,14 +95,17 @@ void QuorinMasking::awake() {
     if (engine::GameObject* es = world().find(engine::EventSystem::kObjectName)) {
         if (auto* system = es->get_component<engine::EventSystem>()) eventSystem_ = system->ref_as<engine::EventSystem>();
     } else {
-        engine::Log::error("GameObject EventSystem is missing from scene, will have problems with the UI");
+        engine::Log::missing("QuorinMasking on " + object().path() +
+                             ": GameObject EventSystem is missing from scene, will have problems with the UI");
     }
     StartupValidation();
     InitializeEverything();
 }
 
 void QuorinMasking::StartupValidation() {
-    if (!camera_) engine::Log::error("MainCamera not founded, you must have 1 camera active & tagged as MainCamera");
+    if (!camera_)
+        engine::Log::missing("QuorinMasking on " + object().path() +
+                             ": MainCamera is missing, you must have 1 camera active & tagged as MainCamera");
     if (engine::MeshRenderer* r = renderer(); r && !r->material().has_property(targetTexture))
         engine::Log::error(std::string("Fatal error: Current shader doesn't have a property: '") + targetTexture + "'");
     if (getAreaSize && (!useThreshold || !useMaskLayerOnly))
@@ -169,11 +172,14 @@ void QuorinMasking::InitializeEverything() {
         engine::Log::info(
             "Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders wrapping");
     if (!object().get_component<engine::MeshCollider>())
-        engine::Log::error("MeshCollider is missing, won't be able to raycast to canvas object");
+        engine::Log::missing("QuorinMasking on " + object().path() +
+                             ": MeshCollider is missing, won't be able to raycast to canvas object");
     if (!object().get_component<engine::MeshFilter>())
-        engine::Log::warning("Mesh or MeshFilter is missing, won't be able to see the canvas object");
+        engine::Log::missing("QuorinMasking on " + object().path() +
+                                 ": Mesh or MeshFilter is missing, won't be able to see the canvas object",
+                             engine::LogLevel::Warning);
     engine::MeshRenderer* r = renderer();
-    if (!r) engine::Log::error("MeshRenderer is missing on " + object().path() + ", the mask cannot be seen");
+    if (!r) engine::Log::missing("QuorinMasking on " + object().path() + ": MeshRenderer is missing; the mask cannot be seen");
 
     // 6. Canvas size from the fixed size or the screen.
     if (overrideResolution) {

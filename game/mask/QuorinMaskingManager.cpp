@@ -8,7 +8,9 @@ namespace game {
 void QuorinMaskingManager::reflect(engine::Reflector& r) { r.field("QuorinMaskingReference", QuorinMaskingReference); }
 
 void QuorinMaskingManager::awake() {
-    if (!QuorinMaskingReference) engine::Log::error("No QuorinMasking assigned at " + object().name());
+    if (!QuorinMaskingReference)
+        engine::Log::missing("QuorinMaskingManager: No QuorinMasking assigned at " + object().name() +
+                             "; QuorinMaskingReference is missing");
     instance = ref_as<QuorinMaskingManager>();
     quorinMasking = QuorinMaskingReference;
 }

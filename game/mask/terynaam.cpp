@@ -23,7 +23,7 @@ void terynaam::start() {
 void terynaam::on_enable() {
     auto* mask = object().get_component<QuorinMasking>();
     if (!mask) {
-        engine::Log::error("terynaam on " + object().path() + " has no QuorinMasking to listen to");
+        engine::Log::missing("terynaam on " + object().path() + ": QuorinMasking is missing; nothing to listen to");
         return;
     }
     mask->OnPrecentageAlphaChange.add({this, kHandler, [this](float per) { koibnaam(per); }});

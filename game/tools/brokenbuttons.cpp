@@ -98,7 +98,7 @@ engine::GameObject* brokenbuttons::at(const std::vector<engine::Ref<engine::Game
 void brokenbuttons::sparkle_at(const engine::GameObject& o) const {
     auto* p = actvity.get();
     if (!p) {
-        engine::Log::error("brokenbuttons on " + object().path() + ": no actvity effect");
+        engine::Log::missing("brokenbuttons on " + object().path() + ": actvity is missing");
         return;
     }
     p->object().set_position(o.position());

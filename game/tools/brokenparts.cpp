@@ -92,7 +92,7 @@ void brokenparts::sparkle() const {
     if (auto* p = activity.get())
         p->play();
     else
-        engine::Log::error("brokenparts on " + object().path() + ": no activity effect");
+        engine::Log::missing("brokenparts on " + object().path() + ": activity is missing");
 }
 
 void brokenparts::start() { StepChain(*this).move(item(kTraySlot), kTrayAt, kTrayInTime).run(); }

@@ -2,11 +2,10 @@
 // the rewarded ad's five seconds, the interstitial's two, and the placeholder bars of the banner views.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_dir.h"
 #include "ads_world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -134,9 +133,8 @@ TEST(TestNetwork, OfflineLoadsFail) {
 
 TEST(AdSettings, UnitIdsComeFromTheSettingsFileTheDataFolderFirst) {
     const fs::path config = fs::path(MENDERY_ASSETS_DIR) / "config";
-    const fs::path data = fs::temp_directory_path() / ("mendery-ads-settings-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
+    const test_support::TempDir temp("mendery-ads-settings");
+    const fs::path& data = temp.path();
     struct Row {
         const char* name;
         const char* data_file;  // nullptr: none in the data folder
@@ -161,5 +159,4 @@ TEST(AdSettings, UnitIdsComeFromTheSettingsFileTheDataFolderFirst) {
             EXPECT_TRUE(logs.contains((data / "ads.json").string() + ": not valid JSON"));
         }
     }
-    fs::remove_all(data);
 }

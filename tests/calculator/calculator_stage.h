@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/game_types.h"
+#include "common/stage_panels.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
@@ -46,6 +47,7 @@ public:
         sdk::install(world, {harness.data_dir(), std::filesystem::path(MENDERY_ASSETS_DIR) / "config"});
         const auto stage = std::filesystem::path(__FILE__).parent_path() / "calculator_stage.json";
         loaded = harness.load_file(stage.string());
+        test_support::fill_stage_panels(world);
         // The level flow starts first; the level panel is shown later, as choosing a level does.
         frames(1);
         if (GameObject* root = world.find_any("Calculator")) root->set_active(true);

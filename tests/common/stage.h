@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/stage_panels.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
@@ -34,6 +35,7 @@ public:
         : world(harness.world()), prefix_(std::move(prefix)) {
         game::MainMenu::settingPanelCheck = false;
         loaded = harness.load_file(file.string());
+        test_support::fill_stage_panels(world);
         // The level flow starts first; the level panel is shown later.
         frames(1);
         if (GameObject* level = world.find_any(root)) level->set_active(true);

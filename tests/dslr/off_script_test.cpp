@@ -4,12 +4,12 @@
 // on afterwards.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/param_names.h"
 #include "common/off_script.h"
 #include "dslr_stage.h"
 #include "game/mask/QuorinMasking.h"
@@ -131,11 +131,7 @@ TEST_P(DslrOffScript, TheLevelStillFinishes) {
     EXPECT_EQ(s.count(), 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dslr, DslrOffScript, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Dslr, DslrOffScript, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return test_support::param_name(info.param.name); });
 
 }  // namespace

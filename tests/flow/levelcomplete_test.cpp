@@ -1,6 +1,7 @@
 // The level-complete panel in a scene without the sound manager: the reveal runs, the sounds are skipped.
 #include <gtest/gtest.h>
 
+#include "common/missing_lines.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/app/AudioManager.h"
@@ -11,7 +12,7 @@ namespace {
 TEST(LevelComplete, WithoutASoundManagerTheRevealStillRuns) {
     engine::World w;
     ASSERT_EQ(game::AudioManager::instance.get(), nullptr);
-    engine::LogCapture log;
+    missing_lines::Expected log;
     auto& panel = w.create_object("Levelcomplete");
     auto& star = w.create_object("Star", &panel);
     star.set_local_scale({0, 0, 0});

@@ -1,6 +1,7 @@
 // The selection screen: locks, markers, the opening delay, the pager, and the two ways out of a level.
 #include <gtest/gtest.h>
 
+#include "common/missing_lines.h"
 #include "engine/core/log.h"
 #include "flow_world.h"
 
@@ -71,6 +72,7 @@ TEST(Selection, WithoutNextTheTwoButtonsLeftStandCentred) {
 
 TEST(Selection, AMissingAnalyticsWrapperLosesTheEventsNotTheGame) {
     engine::LogCapture log;
+    missing_lines::Expected missing;
     ads_test::Parts parts;
     parts.analytics = false;
     FlowWorld f({{"firsttime", 1}}, kLevels, parts);
@@ -78,6 +80,7 @@ TEST(Selection, AMissingAnalyticsWrapperLosesTheEventsNotTheGame) {
     f.flow().LevelCompleteFun();
     EXPECT_EQ(f.pref("LevelS1"), 1);
     EXPECT_EQ(log.count("No analytics wrapper"), 2);
+    EXPECT_EQ(missing.lines().size(), 2u);
 }
 
 TEST(Selection, PagerOfTwentyButtons) {

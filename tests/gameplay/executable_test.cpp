@@ -2,14 +2,14 @@
 // through the state dump it writes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "common/temp_dir.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ using nlohmann::json;
 TEST(GameplayExecutable, OnlyTheFirstLevelOpensAndItsStartReachesAnalytics) {
     const fs::path exe = fs::path(MENDERY_BINARY_DIR) / "mendery";
     ASSERT_TRUE(fs::exists(exe)) << exe;
-    const fs::path dir = fs::temp_directory_path() / ("mendery_gameplay_exe_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test_support::TempDir temp("mendery_gameplay_exe");
+    const fs::path& dir = temp.path();
     fs::create_directories(dir / "data");
     {
         std::ofstream script(dir / "start.txt");
@@ -56,7 +56,6 @@ TEST(GameplayExecutable, OnlyTheFirstLevelOpensAndItsStartReachesAnalytics) {
     EXPECT_EQ(started1, 1);
     EXPECT_EQ(started2, 0) << "the locked tile started its level";
     for (const auto& line : d["log"]) EXPECT_NE(line.value("level", ""), "error") << line.value("text", "");
-    fs::remove_all(dir);
 }
 
 }  // namespace

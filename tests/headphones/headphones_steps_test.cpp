@@ -2,6 +2,7 @@
 // the real input path.
 #include <gtest/gtest.h>
 
+#include "common/param_names.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/flow/changescene.h"
 #include "game/levels/Headphone.h"
@@ -70,7 +71,8 @@ TEST_P(HeadphonesOldParts, TheNextPartOpensWhenThePartHasSettled) {
 INSTANTIATE_TEST_SUITE_P(Headphones, HeadphonesOldParts,
                          ::testing::Values(OldCase{0, 3.97f, -3.68f, true}, OldCase{1, 5.31f, -3.77f, true},
                                            OldCase{2, 4.66f, -3.72f, true}, OldCase{3, 6.34f, -3.37f, false},
-                                           OldCase{5, 6.3f, -4.3f, false}));
+                                           OldCase{5, 6.3f, -4.3f, false}),
+                         [](const auto& info) { return "OldPart" + std::to_string(info.param.part); });
 
 // The seventh part lands, the tray carries all seven off, and only then the holder comes and the first
 // fitting place opens. The discarded part stays out of reach.

@@ -3,6 +3,7 @@
 // small world with a leptopscene on one socket.
 #include <gtest/gtest.h>
 
+#include "common/registries.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
@@ -33,6 +34,7 @@ protected:
     }
     void build(engine::World& w) {
         registry = &w.create_object("Counter").add_component<game::counter>();
+        test_support::add_registries(w, {"sharpblast", "clean", "itemplaceintray", "allfixingitembacksound"});
         camera = &w.create_object("Camera").add_component<engine::Camera>();
         camera->set_orthographic_size(4);
         registry->cameraToZoom = camera->ref_as<engine::Camera>();
@@ -78,7 +80,7 @@ protected:
 };
 
 TEST_F(KeysByCount, TheFirstKeyLandsInItsSocketAndOpensTheNext) {
-    engine::LogCapture log;  // no hint or effect registries on this world
+    engine::LogCapture log;
     registry->leptopclean = 17;
     drop_key();
     EXPECT_EQ(registry->leptopclean, 18);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/param_names.h"
 #include "engine/anim/animator.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -253,7 +254,8 @@ TEST_P(LaptopTaps, IgnoredWhileTheSettingsPanelIsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Laptop, LaptopTaps,
                          ::testing::Values(TapCase{"Cracked/CrackedScreen", 0, 40.0f},
-                                           TapCase{"Underside/Cover", 1, 40.0f}));
+                                           TapCase{"Underside/Cover", 1, 40.0f}),
+                         [](const auto& info) { return test_support::leaf_name(info.param.target); });
 
 // At 54 the count passes to the new screws' controller: each set-down tightens a screw, and after the
 // fourth the level-complete panel comes.

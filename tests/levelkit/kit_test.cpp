@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/missing_lines.h"
+#include "common/stage_panels.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,7 +17,10 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/event_system.h"
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/TapTrigger.h"
@@ -135,10 +140,11 @@ TEST_F(Kit, ZoomLogsItsEndAndAMissingCameraIsAFault) {
     seconds(0.3);
     EXPECT_TRUE(log.contains("Camera zoom complete!"));
     registry->cameraToZoom = {};
+    missing_lines::Expected missing;
     bool next = false;
     game::StepChain(*owner).zoom(3, 0.2f).act([&] { next = true; }).run();
     EXPECT_TRUE(next) << "a zoom without a camera is done at once";
-    EXPECT_TRUE(log.contains("no camera to zoom"));
+    EXPECT_TRUE(missing.contains("no camera to zoom"));
 }
 
 TEST_F(Kit, DetachKeepsTheWorldPositionAndAnimatorsOffKeepTheirPose) {
@@ -283,20 +289,24 @@ TEST_F(Kit, ASettledPartCanNeverBePickedUpOrTakenAgain) {
 TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {
     registry->panels = {parent->ref()};
     EXPECT_EQ(game::level::stage_panel(0, "test"), parent);
-    engine::LogCapture log;
+    missing_lines::Expected log;
     EXPECT_EQ(game::level::stage_panel(1, "test"), nullptr);
     EXPECT_TRUE(log.contains("test: counter.panels[1] is empty"));
 }
 
 TEST_F(Kit, AMaskSwitchesItsThreePartsTogether) {
-    auto& collider = a->add_component<engine::MeshCollider>();
-    auto& painter = a->add_component<game::QuorinMasking>();
-    auto& handler = a->add_component<game::terynaam>();
-    game::level::set_mask(a, false);
+    world.create_object(std::string(engine::EventSystem::kObjectName)).add_component<engine::EventSystem>();
+    GameObject& mask = world.create_object("Mask", parent);
+    mask.add_component<engine::MeshFilter>();
+    mask.add_component<engine::MeshRenderer>();
+    auto& collider = mask.add_component<engine::MeshCollider>();
+    auto& painter = mask.add_component<game::QuorinMasking>();
+    auto& handler = mask.add_component<game::terynaam>();
+    game::level::set_mask(&mask, false);
     EXPECT_FALSE(collider.enabled() || painter.enabled() || handler.enabled());
-    game::level::set_mask(a, true);
+    game::level::set_mask(&mask, true);
     EXPECT_TRUE(collider.enabled() && painter.enabled() && handler.enabled());
-    engine::LogCapture log;
+    missing_lines::Expected log;
     game::level::set_mask(parent, false);
     EXPECT_TRUE(log.contains("is not a whole mask"));
 }
@@ -306,14 +316,14 @@ TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
     // Only the phone's row is live: its panel is shown, the others are hidden.
     GameObject& hidden = world.create_object("Hidden");
     hidden.set_active(false);
-    registry->panels.assign(8, hidden.ref());
+    registry->panels.assign(test_support::mask_panel_count(), hidden.ref());
     registry->panels[6] = parent->ref();
     game::MaskDispatch::set_hook(game::MaskDispatch::Row::Phone, *owner, "Hook");
     game::MaskDispatch::run();
     EXPECT_EQ(owner->calls, 1);
     world.destroy(owner->object());
     frames(1);
-    engine::LogCapture log;
+    missing_lines::Expected log;
     game::MaskDispatch::run();
     EXPECT_TRUE(log.contains("a level that is gone"));
     game::MaskDispatch::clear_hooks();

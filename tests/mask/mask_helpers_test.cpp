@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "common/missing_lines.h"
 #include "engine/core/log.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
@@ -156,7 +157,7 @@ TEST(MaskDiskLoad, BadFilesAreReportedByNameAndLeaveTheMaskAsItWas) {
 }
 
 TEST(MaskManager, WithoutAReferenceItSaysSoAndTheHelpersHaveNoMask) {
-    engine::LogCapture log;
+    missing_lines::Expected log;
     game::RandomPainter* painter = nullptr;
     MaskWorld mw([&](MaskWorld& w) {
         auto& o = w.world.create_object("Masks");

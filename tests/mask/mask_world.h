@@ -3,11 +3,14 @@
 // EventSystem, a counter with its eight stage panels, and masks built as the scenes build them (quad, renderer
 // with a clearing image, mesh collider on a paint layer, QuorinMasking, terynaam). Input goes through the
 // engine's feeding API one frame at a time.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+
+#include "common/stage_panels.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/mesh_collider.h"
@@ -59,8 +62,9 @@ class MaskWorld {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    // `build` adds the test's objects; `panels_active` gives the active flag of the eight stage panels.
-    explicit MaskWorld(std::function<void(MaskWorld&)> build, std::vector<bool> panels_active = std::vector<bool>(8, false),
+    // `build` adds the test's objects; `panels_active` gives the active flag of the first stage panels (the
+    // counter gets one for every index a mask row reads, the rest hidden).
+    explicit MaskWorld(std::function<void(MaskWorld&)> build, std::vector<bool> panels_active = {},
                        bool with_event_system = true) {
         reset_statics();
         world.set_build_list({{"Game", [this, build, panels_active, with_event_system](engine::World& w) {
@@ -72,9 +76,10 @@ public:
                                        events = &w.create_object("EventSystem").add_component<engine::EventSystem>();
                                    auto& reg = w.create_object("Registries");
                                    registry = &reg.add_component<game::counter>();
-                                   for (std::size_t i = 0; i < panels_active.size(); ++i) {
+                                   const std::size_t n = std::max(panels_active.size(), test_support::mask_panel_count());
+                                   for (std::size_t i = 0; i < n; ++i) {
                                        auto& p = w.create_object("Panel" + std::to_string(i));
-                                       p.set_active(panels_active[i]);
+                                       p.set_active(i < panels_active.size() && panels_active[i]);
                                        registry->panels.push_back(p.ref());
                                    }
                                    if (build) build(*this);
@@ -84,6 +89,9 @@ public:
         world.step(kFrame);
     }
     ~MaskWorld() { reset_statics(); }
+
+    // Every stage panel a mask row reads, shown.
+    static std::vector<bool> all_panels_active() { return std::vector<bool>(test_support::mask_panel_count(), true); }
 
     static void reset_statics() {
         game::QuorinMasking::stopTouch = false;

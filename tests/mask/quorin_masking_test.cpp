@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/missing_lines.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
@@ -138,6 +139,7 @@ TEST(MaskSetup, AWellMadeMaskOnlyNotesJoinedStrokes) {
 
 TEST(MaskSetup, LogsWhatTheSceneGotWrong) {
     engine::LogCapture log;
+    missing_lines::Expected missing;
     MaskWorld mw(
         [&](MaskWorld& w) {
             MaskSpec s;
@@ -150,7 +152,7 @@ TEST(MaskSetup, LogsWhatTheSceneGotWrong) {
             };
             w.add_mask(s);
         },
-        std::vector<bool>(8, false), /*with_event_system=*/false);
+        {}, /*with_event_system=*/false);
     for (const char* line : {
              "GameObject EventSystem is missing from scene, will have problems with the UI",
              "paintLayerMask is set to 'nothing', assign same layer where the drawing canvas is",
@@ -160,6 +162,8 @@ TEST(MaskSetup, LogsWhatTheSceneGotWrong) {
              "MeshCollider is missing, won't be able to raycast to canvas object",
          })
         EXPECT_EQ(log.count(line), 1) << line;
+    EXPECT_TRUE(missing.contains("EventSystem is missing"));
+    EXPECT_TRUE(missing.contains("MeshCollider is missing"));
 }
 
 TEST(MaskSetup, BrushDerivedValuesAndTheLineIntervalThatOnlySetBrushSizeChanges) {
@@ -461,7 +465,7 @@ TEST(MaskCoverage, RestoreStyleCompletesFromAboveRestoresTheImageAndTellsNoLevel
             };
             m = &w.add_mask(s);
         },
-        std::vector<bool>(8, true));
+        MaskWorld::all_panels_active());
     mw.record_hooks();
     engine::LogCapture log;
     stamp_outside(*m, 29);
@@ -574,7 +578,7 @@ TEST(MaskDispatch, RowsRunInTheirOrderForEveryActiveStagePanel) {
         std::vector<std::string> calls;
         int maskcount, phonecount, ovencount;
     };
-    const std::vector<bool> none(8, false);
+    const std::vector<bool> none;
     const Row rows[] = {
         {"phone only", {false, false, false, false, false, false, true, false}, {"phonescene.MasksCheck=1"}, 0, 1, 0},
         {"oven only", {false, false, false, false, false, false, false, true}, {"ovenscene.MaskCheck=1"}, 0, 0, 1},
@@ -582,7 +586,7 @@ TEST(MaskDispatch, RowsRunInTheirOrderForEveryActiveStagePanel) {
         {"console stage 1 has no row", {false, false, false, false, false, true, false, false}, {}, 0, 0, 0},
         {"no stage panel", none, {}, 0, 0, 0},
         {"every panel, in table order",
-         std::vector<bool>(8, true),
+         MaskWorld::all_panels_active(),
          {"calculatorscene.CheckMaskColliders=1", "brokenbuttons.MaskActiveAfterActivity=2",
           "Dslrcamera.DustMAsksCheck=3", "GameCansole.MaskCheck=4", "phonescene.MasksCheck=1", "ovenscene.MaskCheck=1"},
          4, 1, 1},

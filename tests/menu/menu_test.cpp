@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "common/temp_dir.h"
 #include "engine/core/log.h"
 #include "game/app/AppLinks.h"
 #include "game/app/LoadingScene.h"
@@ -36,12 +35,6 @@ struct OpenMenu : MenuWorld {
     }
 };
 
-std::filesystem::path temp_prefs(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("mendery_menu_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir / "prefs.db";
-}
 
 TEST(SettingsPanel, OpensAndClosesBetweenItsTwoStates) {
     OpenMenu w;
@@ -204,7 +197,8 @@ TEST(SoundSwitches, SoundMutesEffectsButNotTheMusicAndMusicLeavesEffectsAlone) {
 }
 
 TEST(SoundSwitches, ChoicesSurviveARestart) {
-    const auto file = temp_prefs("restart");
+    const test_support::TempDir dir("mendery_menu_restart");
+    const auto file = dir / "prefs.db";
     {
         OpenMenu w(file);
         EXPECT_EQ(w.device().vibrations(), 1);  // nothing stored yet: all on, one buzz
@@ -263,7 +257,8 @@ TEST(Vibration, StoredValuesOtherThanOneCountAsOff) {
 }
 
 TEST(Privacy, ShowsOnFirstLaunchOnlyAndRecordsConsentOnceARun) {
-    const auto file = temp_prefs("privacy");
+    const test_support::TempDir dir("mendery_menu_privacy");
+    const auto file = dir / "prefs.db";
     {
         MenuWorld w(1, file);
         w.frames(1);
@@ -317,7 +312,8 @@ TEST(Links, BrokenSettingsNameTheFileAndOpenNothing) {
         {"[1, 2]", "not a JSON object"},
         {"{\"storeDetailsUrl\": 3, \"applicationId\": \"a\", \"website\": \"https://w.example\"}", "\"storeDetailsUrl\""},
     };
-    const auto dir = temp_prefs("links").parent_path();
+    const test_support::TempDir temp("mendery_menu_links");
+    const auto& dir = temp.path();
     std::filesystem::create_directories(dir / "config");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ads/ByteBrewAnalytics.h"
 #include "game/app/AudioManager.h"
 #include "game/app/LoadingScene.h"
 #include "game/app/LoadingScreen.h"
@@ -202,6 +203,8 @@ private:
         sound_manager(w);
         camera(w);
         GameObject& ui = canvas(w);
+        // The services the game keeps across scenes; the menu's buttons report to its analytics.
+        w.create_object("ByteBrewAnalytics").add_component<game::ByteBrewAnalytics>();
         GameObject& m = w.create_object("Menu");
         auto& menu = m.add_component<game::MainMenu>();
         auto& loop = m.add_component<engine::AudioSource>();

@@ -3,12 +3,12 @@
 // and the level still finishes with the script played on afterwards.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/param_names.h"
 #include "common/off_script.h"
 #include "phone_stage.h"
 
@@ -123,11 +123,7 @@ TEST_P(PhoneOffScript, TheLevelStillFinishes) {
     EXPECT_EQ(s.count(), 21) << "eight parts, the spare not counted";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phone, PhoneOffScript, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Phone, PhoneOffScript, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return test_support::param_name(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/missing_lines.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -188,7 +189,7 @@ TEST_F(OneAtATime, ADropOutsideTheCountsIsRefusedAndThePartGoesBack) {
 TEST_F(OneAtATime, AnEmptySlotIsNamedAndTheScriptGoesOn) {
     for (GameObject* t : targets) t->get_component<game::phonescene>()->Tools.clear();
     game::counter::instance->phonecount = 22;
-    engine::LogCapture log;
+    missing_lines::Expected log;
     drop(parts[0], targets[0]);
     seconds(0.6);
     EXPECT_TRUE(log.contains("Tools slot 2 is empty")) << "the holder that should leave";

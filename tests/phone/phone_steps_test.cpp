@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/param_names.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -90,7 +91,8 @@ TEST_P(PhoneTaps, IgnoredWhileTheSettingsPanelIsOpen) {
 INSTANTIATE_TEST_SUITE_P(Phone, PhoneTaps,
                          ::testing::Values(TapCase{"Phone/Glass", 0, "Phone/Front/Battery", 6.02f, -2.51f, 2.7},
                                            TapCase{"Phone/CameraBroken", 3, "Phone/CameraDock/CameraNew", 3.94f,
-                                                   -3.91f, 1.7}));
+                                                   -3.91f, 1.7}),
+                         [](const auto& info) { return test_support::leaf_name(info.param.target); });
 
 TEST(PhoneSteps, GlassLeavesInThreeLegsBeforeTheBatteryComes) {
     PhoneStage s;

@@ -9,6 +9,7 @@
 
 #include <sstream>
 
+#include "common/param_names.h"
 #include "engine/core/engine_types.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/button.h"
@@ -144,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptFault{"wait soon\n", 1, "usage: wait"},
                       ScriptFault{"key hyperspace\n", 1, "unknown key"},
                       ScriptFault{"wait 0.1\nsend Tool Explode\n", 2, "has the operation \"Explode\""},
-                      ScriptFault{"tap \"Main Camera\nwait 1\n", 1, "quote"}));
+                      ScriptFault{"tap \"Main Camera\nwait 1\n", 1, "quote"}),
+    [](const auto& info) { return test_support::param_name(info.param.message); });
 
 TEST_F(HarnessTest, PathsAndQuotedNamesFindObjects) {
     EXPECT_TRUE(play("tap Group/Twin\ntap \"Main Camera\"\nkey escape\n").ok);

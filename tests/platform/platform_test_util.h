@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -20,32 +21,8 @@
 namespace platform_test {
 
 // A fresh folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "mendery-test-XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    std::filesystem::path write(const std::string& name, const std::string& text) const {
-        const auto p = path_ / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
+struct TempDir : test_support::TempDir {
+    TempDir() : test_support::TempDir("mendery-test") {}
 };
 
 inline std::string read_file(const std::filesystem::path& p) {

@@ -2,6 +2,8 @@
 // good files build with every field set before awake; includes and prefabs resolve their own references.
 #include <gtest/gtest.h>
 
+#include "common/param_names.h"
+#include "common/missing_lines.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
 #include "engine/physics/box_collider2d.h"
@@ -122,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"a value the entry lacks, left as written",
                   {{"s.json", R"({"objects": [{"for_each": "t.json", "place": {"name": "X", "components": [{"type": "Probe", "count": {"value_of": "size"}}]}}]})"},
                    {"t.json", R"({"entries": [{"name": "a"}]})"}},
-                  "s.json", "X", "Probe.count", "expected an integer"}));
+                  "s.json", "X", "Probe.count", "expected an integer"}),
+    [](const auto& info) { return test_support::param_name(info.param.what); });
 
 TEST_F(SceneFileTest, BuildsEveryFieldBeforeAwake) {
     dir.write("s.json", R"({"name": "Test", "objects": [
@@ -271,10 +274,12 @@ TEST_F(SceneFileTest, AFaultySceneLeavesTheCurrentSceneLoaded) {
     ASSERT_TRUE(world.load_scene_now(0));
 
     engine::LogCapture log;
+    missing_lines::Expected missing;
     EXPECT_FALSE(world.load_scene_now(1));
     EXPECT_EQ(world.active_scene_name(), "Good");
     EXPECT_TRUE(world.find("Keep"));
     EXPECT_TRUE(log.contains("bad.json: object \"X\": field \"Probe.target\": no object at \"Nowhere\""));
+    EXPECT_TRUE(missing.contains("no object at \"Nowhere\""));
 
     // The deferred load keeps it too.
     world.load_scene(1);

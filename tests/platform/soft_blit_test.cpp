@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "engine/assets/asset_store.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/world.h"
@@ -251,7 +252,8 @@ TEST(SoftBlit, DrawsTheScenesSdlDraws) {
 // scales and shows only that, and the window ends up as a whole present would leave it.
 TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
     engine::register_engine_types();
-    const auto dir = std::filesystem::temp_directory_path() / ("mendery-window-" + std::to_string(::getpid()));
+    const test_support::TempDir temp("mendery-window");
+    const auto& dir = temp.path();
     platform::RuntimeOptions o;
     o.headless = false;
     o.audio = false;
@@ -323,8 +325,6 @@ TEST(SoftBlit, AWindowWithoutAcceleratedRenderingIsComposedInMemory) {
         EXPECT_NEAR(p.x, 960, 2);
         EXPECT_NEAR(p.y, 1080 - 270, 2);  // bottom-left origin
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // Renderers that draw on the CPU are told from GPUs by SDL's name and the GL driver's.

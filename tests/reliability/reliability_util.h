@@ -14,34 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/temp_dir.h"
+
 namespace reliability_test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "mendery-rel-XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    fs::path write(const std::string& name, const std::string& text) const {
-        const fs::path p = path_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-
-private:
-    fs::path path_;
+// A fresh folder, removed afterwards.
+struct TempDir : test_support::TempDir {
+    TempDir() : test_support::TempDir("mendery-rel") {}
 };
 
 // The phone walkthrough's lines before the first that starts with `stop`, without its pictures.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/missing_lines.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/engine_types.h"
@@ -141,6 +142,7 @@ TEST(Button, SceneBindingsSendTheirOperationByName) {
 
     // A binding to an operation nobody has, or to an object that is gone, is reported and skipped.
     LogCapture log;
+    missing_lines::Expected missing;
     w.button->add_binding(menu, "NoSuchOp");
     GameObject& doomed = w.world.create_object("Doomed");
     w.button->add_binding(doomed, "Ping");
@@ -150,7 +152,7 @@ TEST(Button, SceneBindingsSendTheirOperationByName) {
     EXPECT_EQ(receiver.pings, 2);
     EXPECT_TRUE(log.contains("\"NoSuchOp\""));
     EXPECT_TRUE(log.contains("Canvas/Play"));
-    EXPECT_TRUE(log.contains("is missing"));
+    EXPECT_TRUE(missing.contains("click target for \"Ping\" is missing"));
 }
 
 TEST(Button, BindingsTravelWithACopyOfTheButton) {

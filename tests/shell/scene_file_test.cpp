@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/temp_dir.h"
 #include "engine/assets/asset_store.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine_types.h"
@@ -47,8 +48,8 @@ constexpr const char* kScene = R"({
 TEST(ShellScene, FileFillsTablesSlotsAndTools) {
     engine::register_engine_types();
     game::register_game_types();
-    const auto dir = std::filesystem::temp_directory_path() / "mendery_shell_scene";
-    std::filesystem::create_directories(dir);
+    const test_support::TempDir temp("mendery_shell_scene");
+    const auto& dir = temp.path();
     std::ofstream(dir / "shell.json") << kScene;
 
     engine::LogCapture log;  // no menu in this scene: the brush says so
@@ -91,22 +92,20 @@ TEST(ShellScene, FileFillsTablesSlotsAndTools) {
     auto* brush = world.find("Cloth")->get_component<game::BrushScript>();
     EXPECT_FLOAT_EQ(brush->posYSoundThreshold, -2);
     EXPECT_EQ(brush->cleaningSound->name(), "tap");
-    std::filesystem::remove_all(dir);
 }
 
 // A tool variant without a water marker refuses one, by name.
 TEST(ShellScene, Itemdrag1HasNoShower) {
     engine::register_engine_types();
     game::register_game_types();
-    const auto dir = std::filesystem::temp_directory_path() / "mendery_shell_scene1";
-    std::filesystem::create_directories(dir);
+    const test_support::TempDir temp("mendery_shell_scene");
+    const auto& dir = temp.path();
     std::ofstream(dir / "bad.json")
         << R"({"objects": [{"name": "Oven", "components": [{"type": "itemdrag1", "shower": "Oven"}]}]})";
     engine::World world;
     const auto faults = engine::SceneFile(dir).validate(world, "bad.json");
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].to_string().find("shower"), std::string::npos) << faults[0].to_string();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

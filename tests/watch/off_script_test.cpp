@@ -3,12 +3,12 @@
 // finishes with the script played on afterwards.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/param_names.h"
 #include "common/off_script.h"
 #include "levels/level_stage.h"
 
@@ -125,11 +125,7 @@ TEST_P(WatchOffScript, TheLevelStillFinishes) {
     EXPECT_EQ(s.count(), 25);
 }
 
-INSTANTIATE_TEST_SUITE_P(Watch, WatchOffScript, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Watch, WatchOffScript, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return test_support::param_name(info.param.name); });
 
 }  // namespace
