@@ -238,6 +238,49 @@ TEST_F(SceneFileTest, PrefabInstancesAreRenamedMovedAndOverridden) {
     EXPECT_TRUE(world.find("Screw2/Extra"));
 }
 
+// A prefab whose one object is itself an instance (a level's kind of a shared screw, or a level's screw over
+// its controller): the base's values, then the variant's, then the instance's, merged component by
+// component; a base named beside the variant is found there, and each file's references stay its own.
+TEST_F(SceneFileTest, PrefabVariantsLieBetweenTheirBaseAndTheInstance) {
+    dir.write("kit/screw.json", R"({"objects": [{"name": "Screw", "tag": "kit", "components": [
+        {"type": "Probe", "count": 1, "label": "kit", "speed": 0.5, "target": "Screw/Head"}], "children": [{"name": "Head"}]}]})");
+    dir.write("levels/box/ctl.json", R"({"objects": [{"name": "Ctl", "components": [{"type": "Probe", "label": "ctl", "target": "Box/Lid"}]}]})");
+    dir.write("levels/box/new_screw.json", R"({"objects": [{"prefab": "kit/screw.json", "name": "NewScrew", "tag": "nut",
+        "components": [{"type": "Probe", "count": 2}, {"type": "SpriteRenderer", "sprite": "test/dot"}]}]})");
+    dir.write("levels/box/old_screw.json", R"({"objects": [{"prefab": "ctl.json", "name": "OldScrew", "components": [{"type": "Probe", "count": 7}]}]})");
+    dir.write("levels/box.json", R"({"objects": [{"name": "Box", "children": [
+        {"name": "Lid"},
+        {"prefab": "box/new_screw.json", "name": "New1", "position": [1, 0], "components": [{"type": "Probe", "label": "one"}]},
+        {"prefab": "box/new_screw.json", "name": "New2", "position": [2, 0]},
+        {"prefab": "box/old_screw.json", "name": "Old1", "components": [{"type": "Probe", "speed": 3}]}]}]})");
+    const engine::SceneFaults faults = validate("levels/box.json");
+    ASSERT_TRUE(faults.empty()) << faults.front().to_string();
+    ASSERT_TRUE(engine::SceneFile(dir.path()).build(world, "levels/box.json").empty());
+
+    auto* new1 = world.find("Box/New1");
+    auto* new2 = world.find("Box/New2");
+    auto* old1 = world.find("Box/Old1");
+    ASSERT_TRUE(new1 && new2 && old1);
+    for (auto* screw : {new1, new2}) {
+        EXPECT_EQ(screw->tag(), "nut");
+        ASSERT_EQ(screw->get_components<Probe>().size(), 1u) << screw->name();
+        EXPECT_EQ(screw->get_component<Probe>()->count, 2) << screw->name();
+        EXPECT_FLOAT_EQ(screw->get_component<Probe>()->speed, 0.5f) << screw->name();
+        EXPECT_TRUE(screw->get_component<engine::SpriteRenderer>()) << screw->name();
+        // The kit's own reference points into each instance.
+        EXPECT_EQ(screw->get_component<Probe>()->target.get(), world.find(std::string("Box/") + screw->name() + "/Head"));
+    }
+    EXPECT_EQ(new1->get_component<Probe>()->label, "one");
+    EXPECT_EQ(new2->get_component<Probe>()->label, "kit");
+    EXPECT_FLOAT_EQ(new2->local_position().x, 2);
+
+    const Probe& old = *old1->get_component<Probe>();
+    EXPECT_EQ(old.count, 7);
+    EXPECT_FLOAT_EQ(old.speed, 3);
+    EXPECT_EQ(old.label, "ctl");
+    EXPECT_EQ(old.target.get(), world.find("Box/Lid"));
+}
+
 // A table file places one object per entry, with the entry's values in the object, in the files it places
 // and in field lists; the one "last" entry fills a single field.
 TEST_F(SceneFileTest, TableEntriesPlaceOneObjectPerRow) {
