@@ -257,6 +257,8 @@ void complete_level(const engine::Component& who) {
     if (auto* c = counter::instance.get(); c && !c->fired.insert("level complete").second) return;
     auto* cs = changescene::instance.get();
     const std::string name = std::string(who.type_name()) + " on " + who.object().path();
+    // The last level of the list offers no Next; the flow knows which one that is.
+    if (cs) cs->checklevel();
     if (!cs)
         engine::Log::error(name + ": no level flow manager to show the level-complete panel");
     else if (auto* panel = cs->Levelcomplete.get())
