@@ -32,6 +32,7 @@
 #include "game/levels/Dslrcamera.h"
 #include "game/levels/GameCansole.h"
 #include "game/levels/Headphone.h"
+#include "game/levels/StepLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/calculatorscene.h"
 #include "game/levels/dronecamerascene.h"
@@ -89,6 +90,7 @@ void register_game_types() {
     r.add<HideOnCue>("HideOnCue");
     r.add<HideWhileShown>("HideWhileShown");
     r.add<TapTrigger>("TapTrigger");
+    r.add<StepLevel>("StepLevel");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");
     r.add<brokenbuttons>("brokenbuttons");

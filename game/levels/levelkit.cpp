@@ -264,6 +264,8 @@ void complete_level(const engine::Component& who) {
     if (auto* c = counter::instance.get(); c && !c->fired.insert("level complete").second) return;
     auto* cs = changescene::instance.get();
     const std::string name = std::string(who.type_name()) + " on " + who.object().path();
+    // The last level of the list offers no Next; the flow knows which one that is.
+    if (cs) cs->checklevel();
     if (!cs)
         engine::Log::missing(name + ": the level flow manager is missing; no level-complete panel shown");
     else if (auto* panel = cs->Levelcomplete.get())

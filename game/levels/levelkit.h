@@ -137,7 +137,8 @@ bool settings_open();
 // step bar moves on. Nothing without a live bar.
 void step_done();
 
-// The end of a level: changescene's level-complete panel on, effect 0, and the skip offer cleared. Once
+// The end of a level: changescene's level-complete panel on (without Next after the level list's last
+// level), effect 0, and the skip offer cleared. Once
 // per play of a level: a second call (a check that ran twice, a spare part) does nothing.
 void complete_level(const engine::Component& who);
 // The skip offer's context while a level controller is enabled.

@@ -3,10 +3,16 @@
 // be read is a failure of every such test, not an empty table.
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/flow/level_manifest.h"
+
+namespace game {
+// Parameterised tests print a level by its name.
+inline void PrintTo(const LevelEntry& level, std::ostream* os) { *os << level.name; }
+}  // namespace game
 
 namespace test_support {
 

@@ -3,6 +3,7 @@
 // panel, and the screens draw what they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,18 +80,21 @@ TEST(GameplayScene, LevelArraysShareTheLevelIndex) {
     EXPECT_EQ(f.level20.get(), f.Levels1[kCount - 1].get()) << "no Next after the last level";
 }
 
-// The pager lays the tiles out four to a row, two rows to a page, a short last row centred.
+// The pager lays the tiles out four to a row, two rows to a page, a short last row centred: for however
+// many levels the list holds, each tile at the x its place in a row of that many tiles takes.
 TEST(GameplayScene, TilesAreLaidOutByPage) {
     Game g;
     open_selection(g, 0);
-    ASSERT_EQ(kCount, 10) << "the table below is for ten levels";
-    const engine::Vec2 at[] = {{-480, 150}, {-160, 150}, {160, 150}, {480, 150}, {-480, -220},
-                               {-160, -220}, {160, -220}, {480, -220}, {-160, 150}, {160, 150}};
+    // By the number of tiles in the row: their x, left to right.
+    const std::vector<std::vector<float>> row_x = {{0}, {-160, 160}, {-320, 0, 320}, {-480, -160, 160, 480}};
+    const float row_y[] = {150, -220};
     for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(kLevels[i].object);
+        const int on_page = i % 8, row = on_page / 4, first_of_row = i - on_page % 4;
+        const int in_row = std::min(4, kCount - first_of_row);
         const engine::Vec3 p = g.get(tile(i)).local_position();
-        EXPECT_FLOAT_EQ(p.x, at[i].x);
-        EXPECT_FLOAT_EQ(p.y, at[i].y);
+        EXPECT_FLOAT_EQ(p.x, row_x[static_cast<std::size_t>(in_row - 1)][static_cast<std::size_t>(on_page % 4)]);
+        EXPECT_FLOAT_EQ(p.y, row_y[row]);
         EXPECT_EQ(g.get(tile(i) + "/Name/Text").get_component<engine::Text>()->text(), kLevels[i].title);
     }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/levels.h"
 #include "common/walkthrough.h"
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
@@ -28,6 +29,9 @@ namespace {
 using engine::GameObject;
 
 const std::string kRoot = "Levels/Oven";
+// The oven is the last level unless the level list has one after it: then its panel offers Next and its
+// play offers the skip, as any other level's does.
+bool oven_is_last() { return test_support::level_manifest().find("oven")->last; }
 const std::string kOpen = "Stage/Open/";
 const std::string kFirstRub = "rub Levels/Oven/Stage/Closed/DirtWindow";
 const std::string kOpenDoor = "tap Levels/Oven/Stage/Closed";
@@ -245,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Oven, OvenTaps,
                                            TapCase{kBoxOut.c_str(), "Stage/Open/InnerBox", false}),
                          [](const auto& info) { return info.param.ignores_settings ? "Door" : "InnerBox"; });
 
-TEST_F(Oven, TheLastScrewEndsTheLastLevelWithoutNext) {
+TEST_F(Oven, TheLastScrewEndsTheLevelWithNextOnlyWhenALevelFollows) {
     ASSERT_TRUE(play_to(kLastScrewIn));
     EXPECT_EQ(count(), 21);
     auto* flow = game::changescene::instance.get();
@@ -262,21 +266,24 @@ TEST_F(Oven, TheLastScrewEndsTheLastLevelWithoutNext) {
     EXPECT_GT(std::abs(get(kOpen + "Hole3/NewNut3").local_rotation()), 1.0f) << "the last nut stays turned";
     ASSERT_TRUE(h->run_until([&] { return panel->active_in_hierarchy(); }, 0.5));
     h->seconds(3);
-    EXPECT_FALSE(h->get("LevelComplete/Box/Next").active_self()) << "no Next after the last level";
+    EXPECT_EQ(h->get("LevelComplete/Box/Next").active_self(), !oven_is_last()) << "Next only to a level that follows";
     EXPECT_TRUE(h->get("LevelComplete/Box/Selection").active_self());
     EXPECT_TRUE(h->get("LevelComplete/Box/Home").active_self());
     EXPECT_EQ(h->world().prefs().get_int("LevelS10", 0), 1);
 }
 
-TEST_F(Oven, TheLastLevelRegistersItsSkipContextButOffersNoSkip) {
+TEST_F(Oven, RegistersItsSkipContextAndOffersTheSkipOnlyWhenALevelFollows) {
     ASSERT_TRUE(play_to(kFirstRub));
     auto* flow = game::changescene::instance.get();
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(flow->current_skip_identifier(), "Oven");
-    EXPECT_FALSE(flow->skip_flow_active()) << "nothing follows the oven to unlock";
-    EXPECT_FALSE(h->get("Hud/SkipButton").active_self());
-    h->seconds(61);
-    EXPECT_FALSE(flow->skip_popup_visible());
+    const bool last = oven_is_last();
+    EXPECT_EQ(flow->skip_flow_active(), !last) << "a skip only to unlock the level that follows";
+    EXPECT_EQ(h->get("Hud/SkipButton").active_self(), !last);
+    if (last) {
+        h->seconds(61);
+        EXPECT_FALSE(flow->skip_popup_visible());
+    }
 
     // Opening the door hides the copy on the door; the registered context is another copy's.
     ASSERT_TRUE(play_on(kFirstRub, "screenshot oven_open.png"));

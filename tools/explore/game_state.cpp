@@ -16,6 +16,7 @@
 #include "engine/tween/tween.h"
 #include "game/flow/changescene.h"
 #include "game/flow/counter.h"
+#include "game/levels/StepLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/tools/DragTool.h"
@@ -71,8 +72,25 @@ bool below(const GameObject& o, const GameObject& ancestor) {
     return false;
 }
 
+// The drop targets of the levels whose steps are a table (StepLevel): bare colliders that the table names.
+std::set<const GameObject*> step_targets(engine::World& w) {
+    std::set<const GameObject*> out;
+    for (const game::StepLevel* l : w.find_components<game::StepLevel>())
+        for (const game::LevelStep& s : l->steps)
+            if (s.kind == game::LevelStep::Kind::Drop && s.target) out.insert(s.target.get());
+    return out;
+}
+
+// The steps done by those levels; their counts live on them, not on the counter.
+long steps_done(engine::World& w) {
+    long n = 0;
+    for (const game::StepLevel* l : w.find_components<game::StepLevel>()) n += l->steps_done();
+    return n;
+}
+
 // A drop can only matter on an object that carries a piece of the game's own logic (a level's controller,
-// a part holder): not a bare picture with a collider, and not another loose part.
+// a part holder, a target its level's step table names): not a bare picture with a collider, and not
+// another loose part.
 bool takes_drops(const GameObject& o) {
     for (const auto& c : o.components()) {
         const Component& comp = *c;
@@ -129,6 +147,7 @@ std::uint64_t fingerprint(platform::Harness& h) {
                                c->watchcount})
             hash.value(v);
     }
+    hash.value(steps_done(w));
     hash.value(w.scheduler().invoke_count());
     hash.value(w.scheduler().routine_count());
     hash.value(w.tweens().count());
@@ -143,10 +162,9 @@ bool panel_up(platform::Harness& h) {
 }
 
 long progress(platform::Harness& h) {
-    (void)h;
+    long sum = steps_done(h.world());
     const game::counter* c = game::counter::instance.get();
-    if (!c) return 0;
-    long sum = 0;
+    if (!c) return sum;
     for (std::int32_t v : {c->nutscount, c->brokecount, c->brokebutton, c->maskcount, c->brokendslr, c->brokecansole,
                            c->cansoleparts, c->headphone, c->leptopclean, c->phonecount, c->ovencount, c->tvcount,
                            c->watchcount})
@@ -157,12 +175,13 @@ long progress(platform::Harness& h) {
 std::vector<Move> legal_moves(platform::Harness& h, bool rubs) {
     engine::World& w = h.world();
     std::vector<GameObject*> parts, targets, taps, masks;
+    const std::set<const GameObject*> table_targets = step_targets(w);
     walk_world(w, [&](GameObject& o) {
         if (!o.active_in_hierarchy() || !under_level(o)) return;
         const bool on = collider_on(o) && on_screen(h, o);
         if (on) {
             if (auto* d = o.get_component<game::DragTool>(); d && d->enabled()) parts.push_back(&o);
-            if (takes_drops(o)) targets.push_back(&o);
+            if (takes_drops(o) || table_targets.count(&o)) targets.push_back(&o);
             if (auto* t = o.get_component<game::TapTrigger>(); t && t->enabled()) taps.push_back(&o);
         }
         if (rubs) {
