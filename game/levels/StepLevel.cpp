@@ -176,6 +176,8 @@ void StepLevel::Tapped() {
 void StepLevel::finish_step() {
     const LevelStep& step = steps[static_cast<std::size_t>(done_)];
     ++done_;
+    // Taps and masks tell the step bar themselves; a drop this table took does it here.
+    if (step.kind == LevelStep::Kind::Drop) level::step_done();
     const bool last = static_cast<std::size_t>(done_) == steps.size();
 
     for (const auto& o : step.off) level::set_active(o.get(), false);

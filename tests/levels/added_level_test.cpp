@@ -17,7 +17,9 @@
 #include "engine/core/world.h"
 #include "engine/store/preferences.h"
 #include "game/flow/changescene.h"
+#include "common/temp_dir.h"
 #include "game/flow/level_manifest.h"
+#include "game/flow/StepProgress.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/levels/StepLevel.h"
 #include "sdk/sdk.h"
@@ -32,10 +34,7 @@ const fs::path kFixture = fs::path(__FILE__).parent_path() / "fixtures" / "toast
 // with it.
 class AssetsWithLevel {
 public:
-    AssetsWithLevel() {
-        std::string templ = (fs::temp_directory_path() / "mendery-added-level-XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = templ;
+    AssetsWithLevel() : root_("mendery-added-level") {
         fs::copy(MENDERY_ASSETS_DIR, assets(), fs::copy_options::recursive);
         // The level's own files: everything in the fixture but its list entry.
         for (const fs::directory_entry& e : fs::directory_iterator(kFixture))
@@ -44,13 +43,6 @@ public:
                          fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         append_entry();
     }
-    ~AssetsWithLevel() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    AssetsWithLevel(const AssetsWithLevel&) = delete;
-    AssetsWithLevel& operator=(const AssetsWithLevel&) = delete;
-
     fs::path assets() const { return root_ / "assets"; }
 
 private:
@@ -63,15 +55,14 @@ private:
         std::ofstream(list) << j.dump(2);
     }
 
-    fs::path root_;
+    test_support::TempDir root_;
 };
 
 class AddedLevel : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { copy_ = std::make_unique<AssetsWithLevel>(); }
-    static void TearDownTestSuite() { copy_.reset(); }
-
+    // A copy for each test: a test leaves nothing in the temp folder when it ends.
     void SetUp() override {
+        copy_ = std::make_unique<AssetsWithLevel>();
         walkthrough::register_types_once();
         platform::HarnessOptions options;
         options.assets = platform::AssetPaths::at(copy_->assets());
@@ -84,7 +75,12 @@ protected:
     game::StepLevel& level() const { return *h_->get("Levels/Toaster").get_component<game::StepLevel>(); }
     bool active(const std::string& path) const { return h_->get(path).active_in_hierarchy(); }
 
-    static inline std::unique_ptr<AssetsWithLevel> copy_;
+    void TearDown() override {
+        h_.reset();
+        copy_.reset();
+    }
+
+    std::unique_ptr<AssetsWithLevel> copy_;
     std::unique_ptr<platform::Harness> h_;
 };
 
@@ -105,6 +101,9 @@ TEST_F(AddedLevel, PlaysFromItsTileToItsLevelCompletePanel) {
     EXPECT_EQ(game::changescene::LevelSelectedValue, 10) << "the eleventh tile started it";
     EXPECT_EQ(game::nextlevelscripts::currentIndex, 1) << "from the second page";
     EXPECT_EQ(level().steps_done(), static_cast<int>(level().steps.size()));
+    const game::StepProgress* bar = game::StepProgress::instance.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->done(), 12) << "the step bar counted the new level's steps, as its entry says";
     auto* flow = game::changescene::instance.get();
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(flow->Levelcomplete.get(), nullptr);

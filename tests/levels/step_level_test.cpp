@@ -13,6 +13,8 @@
 #include "common/walkthrough.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
+#include "common/missing_lines.h"
+#include "common/temp_dir.h"
 #include "game/levels/StepLevel.h"
 #include "game/tools/DragTool.h"
 
@@ -23,22 +25,11 @@ namespace fs = std::filesystem;
 // A scratch folder of the system's temp folder holding one scene file, gone with it.
 class SceneFile {
 public:
-    explicit SceneFile(const std::string& text) {
-        std::string templ = (fs::temp_directory_path() / "mendery-step-table-XXXXXX").string();
-        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = templ;
-        std::ofstream(path()) << text;
-    }
-    ~SceneFile() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    SceneFile(const SceneFile&) = delete;
-    SceneFile& operator=(const SceneFile&) = delete;
+    explicit SceneFile(const std::string& text) : dir_("mendery-step-table") { dir_.write("level.json", text); }
     std::string path() const { return (dir_ / "level.json").string(); }
 
 private:
-    fs::path dir_;
+    test_support::TempDir dir_;
 };
 
 struct Fate {
@@ -62,6 +53,8 @@ TEST_P(DropFates, TheTakenPartGoesWhereItsStepSays) {
             {"name": "Part", "tag": "p", "position": [-4, 0], "components": [{"type": "BoxCollider2D", "size": [1, 1]}, {"type": "Itemdrag", "isTranslate": true}]},
             {"name": "Target", "position": [3, 1], "components": [{"type": "BoxCollider2D", "size": [1, 1]}]},
             {"name": "Later", "position": [3, -3], "components": [{"type": "BoxCollider2D", "size": [1, 1]}]}]}]})");
+    // A level on its own: its last step finds no flow to show the panel, nor effects to play.
+    missing_lines::Expected alone;
     platform::Harness h;
     ASSERT_TRUE(h.load_file(file.path()));
     h.frames(2);
@@ -81,6 +74,7 @@ TEST_P(DropFates, TheTakenPartGoesWhereItsStepSays) {
         h.drag(part, h.get("Lvl/Later"));
         h.seconds(1);
         EXPECT_EQ(h.get("Lvl").get_component<game::StepLevel>()->steps_done(), 2) << "and used for the next step";
+        EXPECT_TRUE(alone.contains("the level flow manager is missing")) << "the last step ends the level";
     }
 }
 
