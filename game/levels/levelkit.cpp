@@ -237,8 +237,8 @@ int advance(const engine::Component& who, std::string_view name) {
 }
 
 int count(const engine::Component& who, std::string_view name) {
-    std::int32_t* n = count_field(who, name);
-    return n ? *n : -1;
+    const LevelState* s = state(who);
+    return s ? s->value(name) : -1;
 }
 
 engine::GameObject* stage_panel(const engine::Component& who, int index) {

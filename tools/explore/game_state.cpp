@@ -133,7 +133,9 @@ std::uint64_t fingerprint(platform::Harness& h) {
         }
     });
     for_each_level(w, [&](const game::LevelState& s) {
+        // A count still at 0 is the same state whether or not a step has read it yet.
         for (const auto& [name, v] : s.counts()) {
+            if (v == 0) continue;
             hash.text(name);
             hash.value(v);
         }
