@@ -12,7 +12,7 @@ void LevelState::MaskStage::reflect(engine::Reflector& r) {
 
 void LevelState::reflect(engine::Reflector& r) {
     r.field("stages", stages);
-    r.field("masks", masks);
+    r.field("maskStages", maskStages);
 }
 
 LevelState* LevelState::of(const engine::GameObject& o) {
@@ -47,14 +47,15 @@ bool LevelState::on_mask(const engine::GameObject* stage, const engine::Componen
     });
     if (!bound)
         engine::Log::error(who() + ": " + std::string(owner.type_name()) + " asks for the completed masks of " +
-                           (stage ? stage->path() : std::string("a missing stage")) + ", which no masks row names");
+                           (stage ? stage->path() : std::string("a missing stage")) +
+                           ", which no maskStages row names");
     return bound;
 }
 
 bool LevelState::on_mask(const engine::GameObject* stage, std::function<void()> hook) {
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        if (!stage || masks[i].stage.get() != stage) continue;
-        if (hooks_.size() < masks.size()) hooks_.resize(masks.size());
+    for (std::size_t i = 0; i < maskStages.size(); ++i) {
+        if (!stage || maskStages[i].stage.get() != stage) continue;
+        if (hooks_.size() < maskStages.size()) hooks_.resize(maskStages.size());
         hooks_[i] = std::move(hook);
         return true;
     }
@@ -62,15 +63,15 @@ bool LevelState::on_mask(const engine::GameObject* stage, std::function<void()> 
 }
 
 void LevelState::mask_completed() {
-    for (std::size_t i = 0; i < masks.size(); ++i) {
+    for (std::size_t i = 0; i < maskStages.size(); ++i) {
         // A hook may change the stages, so each row reads them afresh.
-        engine::GameObject* stage = masks[i].stage.get();
+        engine::GameObject* stage = maskStages[i].stage.get();
         if (!stage) {
-            engine::Log::error(who() + ": masks[" + std::to_string(i) + "] names no stage; skipped");
+            engine::Log::error(who() + ": maskStages[" + std::to_string(i) + "] names no stage; skipped");
             continue;
         }
         if (!stage->active_in_hierarchy()) continue;
-        count(masks[i].count) += 1;
+        count(maskStages[i].count) += 1;
         // A copy: the hook may hand its row to another controller (a stage it shows binds on its first
         // frame), which would otherwise destroy the running hook under it.
         const std::function<void()> hook = i < hooks_.size() ? hooks_[i] : nullptr;

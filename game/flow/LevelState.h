@@ -30,7 +30,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> stages;
     // The stages told of a completed mask, in this order, each on its own: a hook that shows the next stage
     // (earlier in the list) does not make the same mask count there too.
-    std::vector<MaskStage> masks;
+    std::vector<MaskStage> maskStages;
 
     void reflect(engine::Reflector& r) override;
 
@@ -60,7 +60,7 @@ private:
 
     std::map<std::string, std::int32_t, std::less<>> counts_;
     std::set<std::string, std::less<>> fired_;
-    std::vector<std::function<void()>> hooks_;  // by row of `masks`
+    std::vector<std::function<void()>> hooks_;  // by row of `maskStages`
 };
 
 }  // namespace game

@@ -114,10 +114,10 @@ TEST(GameplayScene, EveryLevelOwnsItsStagePanels) {
         const auto it = stages_and_mask_rows.find(kLevels[i].object);
         const auto want = it == stages_and_mask_rows.end() ? std::pair<std::size_t, std::size_t>{0, 0} : it->second;
         EXPECT_EQ(s->stages.size(), want.first);
-        EXPECT_EQ(s->masks.size(), want.second);
+        EXPECT_EQ(s->maskStages.size(), want.second);
         std::vector<const engine::GameObject*> panels;
         for (const auto& p : s->stages) panels.push_back(p.get());
-        for (const auto& m : s->masks) panels.push_back(m.stage.get());
+        for (const auto& m : s->maskStages) panels.push_back(m.stage.get());
         for (const engine::GameObject* p : panels) {
             ASSERT_NE(p, nullptr);
             EXPECT_FALSE(p->active_in_hierarchy()) << "no stage panel counts on the selection screen";

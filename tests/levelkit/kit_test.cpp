@@ -311,7 +311,7 @@ TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
     GameObject& hidden = world.create_object("Hidden", &level->object());
     hidden.set_active(false);
     level->stages = {parent->ref(), hidden.ref()};
-    level->masks = {{hidden.ref(), "masks"}, {parent->ref(), "steps"}};
+    level->maskStages = {{hidden.ref(), "masks"}, {parent->ref(), "steps"}};
     game::level::on_mask(*owner, 0, "Hook");
     level->mask_completed();
     EXPECT_EQ(owner->calls, 1);
@@ -328,7 +328,7 @@ TEST_F(Kit, AStageThatTakesNoMasksAndAControllerInNoLevelAreFaults) {
     level->stages = {parent->ref()};
     engine::LogCapture log;
     game::level::on_mask(*owner, 0, "Hook");
-    EXPECT_TRUE(log.contains("which no masks row names"));
+    EXPECT_TRUE(log.contains("which no maskStages row names"));
     auto& stray = world.create_object("Stray").add_component<Owner>();
     EXPECT_EQ(game::level::advance(stray), -1);
     EXPECT_FALSE(game::level::gate(stray, "t:done", 1, 1));
@@ -344,9 +344,9 @@ TEST_F(Kit, TwoLevelsKeepTheirStateApart) {
     GameObject& stage = world.create_object("Stage", &level->object());
     GameObject& other_stage = world.create_object("Stage", &other_root);
     level->stages = {stage.ref()};
-    level->masks = {{stage.ref(), "masks"}};
+    level->maskStages = {{stage.ref(), "masks"}};
     other.stages = {other_stage.ref()};
-    other.masks = {{other_stage.ref(), "masks"}};
+    other.maskStages = {{other_stage.ref(), "masks"}};
     game::level::on_mask(*owner, 0, "Hook");
     game::level::on_mask(other_owner, 0, "Hook");
 

@@ -86,7 +86,8 @@ public:
                                        auto& p = w.create_object("Stage" + std::to_string(i), &root);
                                        p.set_active(stages[i].active);
                                        level->stages.push_back(p.ref());
-                                       if (stages[i].takes_masks) level->masks.push_back({p.ref(), stages[i].count});
+                                       if (stages[i].takes_masks)
+                                           level->maskStages.push_back({p.ref(), stages[i].count});
                                    }
                                    if (build) build(*this);
                                },
@@ -119,7 +120,7 @@ public:
 
     // Every stage's hook records the stage's name and the value its count had.
     void record_hooks() {
-        for (const auto& row : level->masks) {
+        for (const auto& row : level->maskStages) {
             const engine::Ref<engine::GameObject> stage = row.stage;
             const std::string count = row.count;
             level->on_mask(stage.get(), [this, stage, count] {

@@ -632,7 +632,7 @@ class RowTaker : public engine::Component {
 public:
     void on_enable() override {
         game::LevelState* level = game::LevelState::of(object());
-        level->on_mask(level->masks.at(0).stage.get(), [] { ++g_row_taker_calls; });
+        level->on_mask(level->maskStages.at(0).stage.get(), [] { ++g_row_taker_calls; });
     }
 };
 
@@ -684,7 +684,7 @@ TEST(MaskCompletion, AMaskReportsOnlyToItsOwnLevel) {
             other = &root.add_component<game::LevelState>();
             auto& stage = w.world.create_object("Stage0", &root);
             other->stages = {stage.ref()};
-            other->masks = {{stage.ref(), "masks"}};
+            other->maskStages = {{stage.ref(), "masks"}};
             s.name = "Stray";
             s.position = {3, 0, 0};
             s.parent = nullptr;

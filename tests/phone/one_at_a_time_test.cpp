@@ -77,7 +77,7 @@ protected:
         auto& phone = w.create_object("Phone");
         level = &phone.add_component<game::LevelState>();
         level->stages = {phone.ref()};
-        level->masks = {{phone.ref(), "steps"}};
+        level->maskStages = {{phone.ref(), "steps"}};
         holder = &w.create_object("Holder", &phone);
         closing = &w.create_object("Closing", &phone);
         closing->set_position({20, 0, 0});

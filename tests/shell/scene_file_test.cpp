@@ -33,7 +33,7 @@ constexpr const char* kScene = R"({
       {"name": "tap", "clip": "tap", "volum": 1.0}]}]},
     {"name": "Hint0"}, {"name": "Hint1"},
     {"name": "Level", "components": [
-      {"type": "LevelState", "stages": [null, "Level/Panel"], "masks": [{"stage": "Level/Panel", "count": "steps"}, {"stage": "Level/Panel"}]}],
+      {"type": "LevelState", "stages": [null, "Level/Panel"], "maskStages": [{"stage": "Level/Panel", "count": "steps"}, {"stage": "Level/Panel"}]}],
      "children": [{"name": "Panel"}]},
     {"name": "Fx", "components": [{"type": "ParticleSystem"}]},
     {"name": "Registries", "components": [
@@ -83,10 +83,10 @@ TEST(ShellScene, FileFillsTablesSlotsAndTools) {
     ASSERT_EQ(level->stages.size(), 2u);
     EXPECT_FALSE(level->stages[0]);
     EXPECT_EQ(level->stages[1].get(), world.find_any("Level/Panel"));
-    ASSERT_EQ(level->masks.size(), 2u);
-    EXPECT_EQ(level->masks[0].stage.get(), world.find_any("Level/Panel"));
-    EXPECT_EQ(level->masks[0].count, "steps");
-    EXPECT_EQ(level->masks[1].count, "masks") << "a row counts masks unless it says otherwise";
+    ASSERT_EQ(level->maskStages.size(), 2u);
+    EXPECT_EQ(level->maskStages[0].stage.get(), world.find_any("Level/Panel"));
+    EXPECT_EQ(level->maskStages[0].count, "steps");
+    EXPECT_EQ(level->maskStages[1].count, "masks") << "a row counts masks unless it says otherwise";
     ASSERT_EQ(game::indications::instance->Indications.size(), 3u);
     EXPECT_FALSE(game::indications::instance->Indications[1]);
     EXPECT_EQ(game::indications::instance->Indications[2].get(), world.find("Hint1"));
