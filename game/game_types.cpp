@@ -22,6 +22,7 @@
 #include "game/flow/changescene.h"
 #include "game/flow/HideOnCue.h"
 #include "game/flow/HideWhileShown.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
 #include "game/flow/LockNote.h"
 #include "game/flow/StepProgress.h"
@@ -102,6 +103,7 @@ void register_game_types() {
     r.add<cutscene>("cutscene");
     r.add<dronecamerascene>("dronecamerascene");
     r.add<indications>("indications");
+    r.add<LevelState>("LevelState");
     r.add<LockNote>("LockNote");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");

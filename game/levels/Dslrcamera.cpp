@@ -6,10 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
 #include "game/tools/Itemdrag.h"
@@ -25,6 +23,9 @@ using engine::Vec3;
 constexpr const char* kWho = "Dslrcamera";
 constexpr const char* kSkipIdentifier = "DslrCamera";
 constexpr const char* kCompleteOp = "LevelcompleteActive";
+// The level's one stage panel; its completed masks go on their own count.
+constexpr int kStage = 0;
+constexpr std::string_view kMasksCount = "masks";
 
 // Jumps are 0.5 s arcs of power 2 unless a step says otherwise.
 constexpr float kJumpPower = 2.0f;
@@ -180,7 +181,7 @@ constexpr Vec2 kButtonHolderAway{37.8f, -3.43f};
 constexpr float kButtonHolderAwayTime = 2.0f;
 constexpr Vec2 kScrewHolderIn{5.05f, -4.15f};
 
-// What each step takes, by counter.brokendslr before the drop; a drop at any other count is refused and goes
+// What each step takes, by the level's step count before the drop; a drop at any other count is refused and goes
 // back. The broken buttons also take the place of the cap and the new buttons where a scene wires them so.
 constexpr level::Counts kBrokenButtons{0, kDriverArrives - 1};
 constexpr level::Counts kBrokenButtonsPastScrews{kHandOver - 1, kNewButtonsDone - 1};
@@ -244,26 +245,20 @@ void Dslrcamera::reflect(engine::Reflector& r) {
 }
 
 void Dslrcamera::start() {
-    instance = ref_as<Dslrcamera>();
-    MaskDispatch::set_hook(MaskDispatch::Row::DslrCamera, *this, "DustMAsksCheck");
+    level::on_mask(*this, kStage, "DustMAsksCheck");
 }
 
 void Dslrcamera::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
 void Dslrcamera::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
-int Dslrcamera::count() const { return level::count(&counter::brokendslr, kWho); }
+int Dslrcamera::count() const { return level::count(*this); }
 GameObject* Dslrcamera::tool(int s) const { return level::slot(Tools, s, *this, "Tools"); }
 GameObject* Dslrcamera::part(int s) const { return level::slot(Parts, s, *this, "Parts"); }
 GameObject* Dslrcamera::new_part(int s) const { return level::slot(Parts1, s, *this, "Parts1"); }
 GameObject* Dslrcamera::target(int s) const { return level::slot(colliders, s, *this, "colliders"); }
 
-GameObject* Dslrcamera::stage() const {
-    auto* c = counter::instance.get();
-    GameObject* panel = c && c->panels.size() > 3 ? c->panels[3].get() : nullptr;
-    if (!panel) engine::Log::missing(std::string(kWho) + " on " + object().path() + ": counter.panels[3] is missing");
-    return panel;
-}
+GameObject* Dslrcamera::stage() const { return level::stage_panel(*this, kStage); }
 
 // ---- small operations ----
 
@@ -335,7 +330,7 @@ void Dslrcamera::set_mask(int s, bool on) {
 }
 
 void Dslrcamera::DustMAsksCheck() {
-    const int n = level::count(&counter::maskcount, kWho);
+    const int n = level::count(*this, kMasksCount);
     if (n == 1) {
         set_mask(0, false);
         set_mask(1, true);
@@ -410,7 +405,7 @@ void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
 void Dslrcamera::broken_button_into_tray(GameObject& button, const Drop&) {
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
-    const int v = level::advance(&counter::brokendslr, kWho);
+    const int v = level::advance(*this);
     level::settle(&button);
     AnimationsStoppedALL();
     const int n = static_cast<int>(targetPositions.size());
@@ -454,7 +449,7 @@ void Dslrcamera::place_new_part(int k) {
 }
 
 void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
-    level::advance(&counter::brokendslr, kWho);
+    level::advance(*this);
     level::settle(&cap);
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
@@ -463,7 +458,7 @@ void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
         .move(&cap, kCapOverTray, kJumpTime)
         .act([this, cap = cap.ref()] {
             if (GameObject* c = cap.get()) level::reparent(*c, object());
-            if (!level::gate("dslr:cap in", count(), kHandOver) ||
+            if (!level::gate(*this, "dslr:cap in", count(), kHandOver) ||
                 static_cast<int>(targetPositions.size()) <= kCapLanding)
                 return;
             StepChain(*this)
@@ -476,7 +471,7 @@ void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
 
 void Dslrcamera::hand_over() {
     // Once, whichever drop brought the count to the hand-over.
-    if (!level::gate("dslr:hand over", count(), kHandOver)) return;
+    if (!level::gate(*this, "dslr:hand over", count(), kHandOver)) return;
     for (std::size_t i = 0; i < parts2.size(); ++i) {
         level::set_box_collider(level::slot(parts2, static_cast<int>(i), *this, "parts2"), true);
         if (GameObject* slot = optional_slot(collider1, static_cast<int>(i))) level::set_box_collider(slot, true);
@@ -517,7 +512,7 @@ void Dslrcamera::new_button_hints() {
 void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
     level::sound("allfixingitembacksound");
     invoke("ActivityPlayparticles", kParticlesDelay);
-    level::advance(&counter::brokendslr, kWho);
+    level::advance(*this);
     level::settle(&button);
     new_button_hints();
     level::set_sorting_order(&button, kNewButtonOrder);
@@ -532,14 +527,14 @@ void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
 
 void Dslrcamera::checklast() {
     // Once, when the fourteenth button has landed, however quickly the last ones came.
-    if (!level::gate("dslr:buttons in", count(), kNewButtonsDone)) return;
+    if (!level::gate(*this, "dslr:buttons in", count(), kNewButtonsDone)) return;
     level::set_active(level::slot(parts2, kCell, *this, "parts2"), true);
     level::set_box_collider(target(kCellTarget), true);
     level::hint(kBayHint, true);
 }
 
 void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {
-    level::advance(&counter::brokendslr, kWho);
+    level::advance(*this);
     level::settle(&cell);
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
@@ -556,7 +551,7 @@ void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {
 
 void Dslrcamera::CheckCount() {
     // Once: the cell part's landing and a broken button at the same count both ask for it.
-    if (!level::gate("dslr:cell in", count(), kCellNext)) return;
+    if (!level::gate(*this, "dslr:cell in", count(), kCellNext)) return;
     if (GameObject* panel = stage())
         for (const auto& p : Parts1)
             if (GameObject* o = p.get()) level::reparent(*o, *panel);
@@ -573,7 +568,7 @@ void Dslrcamera::CheckCount() {
 // ---- the old screws ----
 
 void Dslrcamera::old_screw_out(GameObject& driver, const Drop&) {
-    const OldScrew* row = row_for(kOldScrews, level::advance(&counter::brokendslr, kWho));
+    const OldScrew* row = row_for(kOldScrews, level::advance(*this));
     if (!row) return;
     // This screw is being undone: the screwdriver cannot be set on it a second time.
     level::set_box_collider(&object(), false);
@@ -620,7 +615,7 @@ void Dslrcamera::new_screw_set(GameObject& screw, const Drop&) {
     level::sound("camerascrewfitting");
     level::set_sorting_order(&screw, kScrewOrder);
     invoke("ActivityPlayparticles1", kParticles1Delay);
-    const NewScrew* row = row_for(kNewScrews, level::advance(&counter::brokendslr, kWho));
+    const NewScrew* row = row_for(kNewScrews, level::advance(*this));
     if (!row) return;
     StepChain(*this)
         .jump(&screw, row->lands, kJumpPower, kJumps, kJumpTime)
@@ -654,7 +649,7 @@ void Dslrcamera::CheckountAllActivities() {
 
 void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
     level::set_sorting_order(&driver, kTighteningOrder);
-    const int v = level::advance(&counter::brokendslr, kWho);
+    const int v = level::advance(*this);
     StepChain chain(*this);
     if (const Tightening* row = row_for(kTightenings, v)) {
         chain.jump(&driver, row->driver_at, kJumpPower, kJumps, kJumpTime);
@@ -674,7 +669,7 @@ void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
                 if (GameObject* d = driver.get()) tighten_start(new_part(row->screw), *d);
                 return;
             }
-            if (!level::gate("dslr:last part", now, kLastCount)) return;
+            if (!level::gate(*this, "dslr:last part", now, kLastCount)) return;
             StepChain(*this)
                 .scale(tool(kLastPart), kLastPartScale, kLastPartScaleTime)
                 .act([this] {

@@ -3,7 +3,7 @@
 // into the tray, three screws out, the cap into the tray, fourteen new buttons, the cell part, three new
 // screws set and tightened, and the last part. A copy sits on every drop target (tags "tray", "empty" ..
 // "empty13", "nut1", "cellrepair"); a copy acts only when its own object carries the tag a step names, and
-// all step state is counter.brokendslr (with counter.maskcount for the masks).
+// all step state is the level's step count (with its "masks" count for the masks).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,9 +14,6 @@ namespace game {
 
 class Dslrcamera : public engine::Component {
 public:
-    // The live controller; set on a copy's first frame. The mask hook calls DustMAsksCheck on it.
-    static inline engine::Ref<Dslrcamera> instance;
-
     // Slots (filled alike on every copy):
     // 0 cleaning tool, 1 tray, 2 screwdriver (tag "tool1"), 3 holder of the new buttons, 4 holder of the new
     // screws, 5 the last part, 6 a picture hidden once the cell part is in.
@@ -47,9 +44,9 @@ public:
 
     // Bound to the tap on the upper cover.
     void UpperBoxRemove();
-    // The mask hook; counter.maskcount already counts the cleaned mask.
+    // The mask hook; its "masks" count already counts the cleaned mask.
     void DustMAsksCheck();
-    // The hint chain of the tray branches, by counter.brokendslr.
+    // The hint chain of the tray branches, by the level's step count.
     void AnimationsStoppedALL();
     void CheckountAllActivities();
     void ActivityPlayparticles();
@@ -63,7 +60,7 @@ public:
     void LevelcompleteActive();
 
     // One drop-table row: the tags of a contact, the tool component that must hold the dropped object, the
-    // counts of counter.brokendslr (before the drop) at which the step takes it, and the step it runs. `at`
+    // counts of the level's step count (before the drop) at which the step takes it, and the step it runs. `at`
     // is where a new button lands.
     struct Drop {
         const char* tool;
@@ -98,7 +95,7 @@ private:
     engine::GameObject* part(int slot) const;
     engine::GameObject* new_part(int slot) const;
     engine::GameObject* target(int slot) const;
-    // The stage panel everything new is kept under (counter.panels[3]).
+    // The stage panel everything new is kept under (the level's one stage).
     engine::GameObject* stage() const;
 };
 

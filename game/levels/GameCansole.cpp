@@ -7,10 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody2d.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 
 namespace game {
 namespace {
@@ -18,7 +16,6 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "GameCansole";
 constexpr std::string_view kSkipIdentifier = "GameConsole";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
 constexpr std::string_view kDropLog = "BrokenButton";
@@ -30,8 +27,8 @@ constexpr int kNone = -1;
 
 // Tools slots.
 constexpr int kCleaningTool = 1, kShower = 2, kBasket = 3, kButtonHolder = 4, kTray = 6, kPartsHolder = 7;
-// Stage panels in counter.panels.
-constexpr std::size_t kStageTwo = 4, kStageOne = 5;
+// Stage panels by the level's numbering.
+constexpr int kStageOne = 0, kStageTwo = 1;
 
 constexpr Vec2 kToolIn{5.75f, -0.09f};
 constexpr std::array<Vec2, 3> kCoverPath{{{1.42f, 0.32f}, {-1.41f, 0.36f}, {31.86f, -0.11f}}};
@@ -110,15 +107,10 @@ constexpr std::string_view kMasksDoneGate = "console:masks done";
 constexpr std::string_view kButtonsOutGate = "console:broken buttons out";
 constexpr std::string_view kButtonsInGate = "console:new buttons in";
 
-std::int32_t counter::*const kParts = &counter::cansoleparts;
-std::int32_t counter::*const kButtons = &counter::brokecansole;
-
-engine::GameObject* stage_panel(std::size_t index) {
-    counter* c = counter::instance.get();
-    engine::GameObject* p = c && index < c->panels.size() ? c->panels[index].get() : nullptr;
-    if (!p) engine::Log::missing("GameCansole: counter.panels[" + std::to_string(index) + "] is missing");
-    return p;
-}
+// The level's counts: inner parts (out, then in), buttons (out, then in) and cleaned masks.
+constexpr std::string_view kParts = "parts";
+constexpr std::string_view kButtons = "buttons";
+constexpr std::string_view kMasks = "masks";
 
 }  // namespace
 
@@ -148,8 +140,7 @@ engine::GameObject* GameCansole::at(const std::vector<engine::Ref<engine::GameOb
 }
 
 void GameCansole::start() {
-    instance = ref_as<GameCansole>();
-    MaskDispatch::set_hook(MaskDispatch::Row::GameConsoleStage2, *this, "MaskCheck");
+    level::on_mask(*this, kStageTwo, "MaskCheck");
     StepChain(*this).move(at(Tools, kShower, "Tools"), kToolIn, kToolTime).run();
 }
 
@@ -209,14 +200,14 @@ void GameCansole::on_trigger_enter(engine::Collider2D& other) {
     }};
     // The buttons' count moves on when each lands; the stage 1 rows read the parts' count.
     const bool button = other.object().compare_tag("brokebuttons");
-    level::dispatch_drop(*this, kDrops, other, level::count(button ? kButtons : kParts, kWho));
+    level::dispatch_drop(*this, kDrops, other, level::count(*this, button ? kButtons : kParts));
 }
 
 void GameCansole::part_into_tray(engine::GameObject& part) {
     level::settle(&part);
     engine::Log::info(std::string(kDropLog));
     level::sound("itemplaceintray");
-    const int count = level::advance(kParts, kWho);
+    const int count = level::advance(*this, kParts);
     blast(4);
 
     StepChain chain(*this);
@@ -273,7 +264,7 @@ void GameCansole::part_fitted(engine::GameObject& part) {
     level::settle(&part);
     engine::Log::info(std::string(kDropLog));
     level::sound("allfixingitembacksound");
-    level::advance(kParts, kWho);
+    level::advance(*this, kParts);
     blast(4);
     Vec2 lands{};
     for (const Fitting& f : kFittings)
@@ -289,7 +280,7 @@ void GameCansole::part_fitted(engine::GameObject& part) {
 
 void GameCansole::checkcount() {
     // Two parts fitted within one landing both find the count at 8: the stage ends once.
-    if (!level::gate(kPartsFittedGate, level::count(kParts, kWho), kStageOneDone)) return;
+    if (!level::gate(*this, kPartsFittedGate, level::count(*this, kParts), kStageOneDone)) return;
     StepChain(*this)
         .move(at(Tools, kPartsHolder, "Tools"), kPartsHolderAway, kPartsHolderAwayTime)
         .act([this] { to_stage_two(); })
@@ -297,8 +288,8 @@ void GameCansole::checkcount() {
 }
 
 void GameCansole::to_stage_two() {
-    level::set_active(stage_panel(kStageOne), false);
-    level::set_active(stage_panel(kStageTwo), true);
+    level::set_active(level::stage_panel(*this, kStageOne), false);
+    level::set_active(level::stage_panel(*this, kStageTwo), true);
     level::hint(5, true);
 }
 
@@ -314,7 +305,7 @@ void GameCansole::shower_contact(engine::GameObject&) {
 }
 
 void GameCansole::end_washing() {
-    if (!level::gate(kWashedGate, 1, 1)) return;
+    if (!level::gate(*this, kWashedGate, 1, 1)) return;
     level::hint(5, false);
     level::set_box_collider(&object(), false);
     engine::GameObject* shower = at(Tools, kShower, "Tools");
@@ -324,13 +315,14 @@ void GameCansole::end_washing() {
         .act([shower = level::keep(shower)] { level::set_active(shower.get(), false); })
         .act([this, cleaner = level::keep(cleaner)] {
             // The brush comes only while there is dirt left for it.
-            if (!level::gate_fired(kMasksDoneGate)) StepChain(*this).move(cleaner.get(), kToolIn, kToolTime).run();
+            if (!level::gate_fired(*this, kMasksDoneGate))
+                StepChain(*this).move(cleaner.get(), kToolIn, kToolTime).run();
         })
         .run();
 }
 
 void GameCansole::MaskCheck() {
-    const int n = level::count(&counter::maskcount, kWho);
+    const int n = level::count(*this, kMasks);
     for (const MaskHandOver& h : kMaskHandOvers) {
         if (h.count != n) continue;
         level::set_mask(at(Masks, h.done, "Masks"), false);
@@ -340,7 +332,7 @@ void GameCansole::MaskCheck() {
         if (h.hide_overlay) level::set_active(sprites.get(), false);
         return;
     }
-    if (!level::gate(kMasksDoneGate, n, kLastMaskCount)) return;
+    if (!level::gate(*this, kMasksDoneGate, n, kLastMaskCount)) return;
     // A finger may have rubbed the dirt off before the washing ended: the washed face, whose collider
     // lies over the buttons, is finished now so that they can be picked up.
     // The brush has wiped the face as well: the water on it dries off (after it has come in fully, when
@@ -348,7 +340,7 @@ void GameCansole::MaskCheck() {
     for (GameCansole* copy : world().find_components<GameCansole>(true)) {
         if (!copy->object().compare_tag("watersprite")) continue;
         StepChain dry(*copy);
-        if (!level::gate_fired(kWashedGate)) {
+        if (!level::gate_fired(*this, kWashedGate)) {
             dry.fade(&copy->object(), 1.0f, kShowerFade);
             copy->end_washing();
         }
@@ -384,7 +376,7 @@ void GameCansole::button_dropped(engine::GameObject& button) {
     StepChain(*this)
         .move_world(&button, to->position(), kJumpTime)
         .act([this, b = button.ref(), next = level::keep(next)] {
-            level::advance(kButtons, kWho);
+            level::advance(*this, kButtons);
             invoke("BrokeButtonsInBaskitCheck", kCheckDelay);
             if (auto* o = b.get())
                 if (auto* body = o->get_component<engine::Rigidbody2D>())
@@ -395,7 +387,7 @@ void GameCansole::button_dropped(engine::GameObject& button) {
 }
 
 void GameCansole::BrokeButtonsInBaskitCheck() {
-    const int n = level::count(kButtons, kWho);
+    const int n = level::count(*this, kButtons);
     if (n >= 1 && n < kBrokenButtons) {
         // Two buttons landing within the check's delay skip a count: every earlier hint goes.
         for (int h = kButtonsHint; h < kButtonsHint + n; ++h) level::hint(h, false);
@@ -405,7 +397,7 @@ void GameCansole::BrokeButtonsInBaskitCheck() {
     }
     if (n < kBrokenButtons || n > kAllButtons) return;
     level::sound("allfixingitembacksound");
-    if (level::gate(kButtonsOutGate, n, kBrokenButtons)) {
+    if (level::gate(*this, kButtonsOutGate, n, kBrokenButtons)) {
         for (int i = 0; i < static_cast<int>(colliders.size()); ++i)
             level::set_box_collider(at(colliders, i, "colliders"), true);
         for (int h = kButtonsHint; h < kButtonsHint + kBrokenButtons; ++h) level::hint(h, false);
@@ -424,11 +416,11 @@ void GameCansole::BrokeButtonsInBaskitCheck() {
         carry_off(BrokeButtons, kBrokenButtons, basket, basket, kBasketAway, [this](StepChain& c, int) {
             c.move(at(Tools, kButtonHolder, "Tools"), kBasketIn, kToolTime);
         });
-    } else if (level::gate(kButtonsInGate, n, kAllButtons)) {
-        carry_off(BrokeButtons, static_cast<int>(BrokeButtons.size()), stage_panel(kStageTwo),
+    } else if (level::gate(*this, kButtonsInGate, n, kAllButtons)) {
+        carry_off(BrokeButtons, static_cast<int>(BrokeButtons.size()), level::stage_panel(*this, kStageTwo),
                   at(Tools, kButtonHolder, "Tools"), kBasketAway, [this](StepChain& c, int) {
                       c.act([this] {
-                          if (engine::GameObject* panel = stage_panel(kStageTwo))
+                          if (engine::GameObject* panel = level::stage_panel(*this, kStageTwo))
                               for (int t : {kBasket, kButtonHolder})
                                   if (engine::GameObject* o = at(Tools, t, "Tools")) level::reparent(*o, *panel);
                           level::effect(1);

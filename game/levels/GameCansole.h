@@ -1,10 +1,10 @@
 #pragma once
-// The game console level. Stage 1 (counter.panels[5]): tap the back cover away, drop four broken inner
-// parts into the tray that carries them off, fit four new parts. Stage 2 (counter.panels[4]): wash the
+// The game console level. Stage 1 (the level's stage 0): tap the back cover away, drop four broken inner
+// parts into the tray that carries them off, fit four new parts. Stage 2 (its stage 1): wash the
 // front with the water shower, rub three dirty areas clean, drop five broken buttons into the basket that
 // carries them off, drop five new buttons into their places. A copy sits on every target object; a copy
-// acts only when its own object carries the target tag a step names, and the step state lives in
-// counter.cansoleparts, counter.maskcount and counter.brokecansole.
+// acts only when its own object carries the target tag a step names, and the step state is the level's
+// counts "parts", "masks" and "buttons" (its LevelState).
 #include <functional>
 #include <vector>
 
@@ -17,9 +17,6 @@ class StepChain;
 
 class GameCansole : public engine::Component {
 public:
-    // The live controller; set on a copy's first frame.
-    static inline engine::Ref<GameCansole> instance;
-
     // 0 the back cover, tapped away first.
     std::vector<engine::Ref<engine::GameObject>> Parts;
     // 1 cleaning tool, 2 water shower, 3 basket of the broken buttons, 4 holder of the new buttons, 6 tray

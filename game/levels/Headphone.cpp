@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "engine/core/world.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 
@@ -15,7 +14,6 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "Headphone";
 constexpr std::string_view kSkipIdentifier = "Headphone";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
 constexpr std::string_view kParticlesOp = "particlePlay";
@@ -118,7 +116,7 @@ void Headphone::on_trigger_enter(engine::Collider2D& other) {
         {"cells", "tray", &Headphone::old_part_out, true, nullptr, {0, kLastOldCount - 1}},
         {"cellrepair", "tray", &Headphone::new_part_in, true, nullptr, {kLastOldCount, kLastNewCount - 1}},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(&counter::headphone, kWho));
+    level::dispatch_drop(*this, kDrops, other, level::count(*this));
 }
 
 void Headphone::particlePlay() {
@@ -129,7 +127,7 @@ void Headphone::particlePlay() {
 void Headphone::old_part_out(engine::GameObject& part) {
     level::settle(&part);
     invoke(kParticlesOp, kParticlesDelay);
-    const std::optional<OldPart> row = row_for(kOldParts, level::advance(&counter::headphone, kWho));
+    const std::optional<OldPart> row = row_for(kOldParts, level::advance(*this));
     if (!row) return;
 
     level::sound(row->sound);
@@ -157,7 +155,7 @@ void Headphone::new_part_in(engine::GameObject& part) {
     level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke(kParticlesOp, kParticlesDelay);
-    const std::optional<NewPart> row = row_for(kNewParts, level::advance(&counter::headphone, kWho));
+    const std::optional<NewPart> row = row_for(kNewParts, level::advance(*this));
     if (!row) return;
 
     if (row->sorting_order != kNone) level::set_sorting_order(&part, row->sorting_order);

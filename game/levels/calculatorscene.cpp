@@ -9,10 +9,8 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/tools/Itemdrag.h"
 
 namespace game {
@@ -22,7 +20,9 @@ using engine::Vec3;
 
 namespace {
 
-constexpr std::string_view kWho = "calculatorscene";
+// The last stage's steps are the level's step count; its masks go on the count the second stage began.
+constexpr std::string_view kMasksCount = "masks";
+constexpr int kMaskStage = 2;
 constexpr std::string_view kSkipIdentifier = "Calculator";
 constexpr std::string_view kCompleteOp = "Levelcompleetactive";
 
@@ -185,8 +185,7 @@ void calculatorscene::sparkle() const {
 }
 
 void calculatorscene::start() {
-    instance = ref_as<calculatorscene>();
-    MaskDispatch::set_hook(MaskDispatch::Row::CalculatorStage3, *this, "CheckMaskColliders");
+    level::on_mask(*this, kMaskStage, "CheckMaskColliders");
     StepChain(*this)
         .move(at(tools, "tools", kCleaningTool), kToolRest, kMoveTime)
         .act([this] {
@@ -209,7 +208,7 @@ void calculatorscene::Levelcompleetactive() { level::complete_level(*this); }
 // ---- masks ----
 
 void calculatorscene::CheckMaskColliders() {
-    const int n = level::count(&counter::maskcount, kWho);
+    const int n = level::count(*this, kMasksCount);
     if (n < kFirstMaskCount || n > kLastMaskCount) return;
     const int done = n - kFirstMaskCount;
     if (n < kLastMaskCount) {
@@ -294,15 +293,15 @@ void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
         {"tool2", "cellrepair", &C::tighten, at_count(15), {&C::tools, kSecondScrewdriver}},
     }};
     engine::GameObject& tool = other.object();
-    const int count = level::count(&counter::nutscount, kWho);
+    const int count = level::count(*this);
     for (const Take& t : kTakes) {
         if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
         if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
-        if (!t.once.empty() && level::gate_fired(t.once)) continue;
-        if (!t.after.empty() && !level::gate_fired(t.after)) continue;
+        if (!t.once.empty() && level::gate_fired(*this, t.once)) continue;
+        if (!t.after.empty() && !level::gate_fired(*this, t.after)) continue;
         engine::Log::info("in");
         if (!level::consume_as<Itemdrag>(tool)) return;
-        if (!t.once.empty()) level::gate(t.once, 1, 1);
+        if (!t.once.empty()) level::gate(*this, t.once, 1, 1);
         (this->*t.step)(tool);
         level::step_done();
         return;
@@ -322,13 +321,13 @@ void calculatorscene::turn(engine::GameObject& tool, engine::GameObject* screw, 
 }
 
 void calculatorscene::unscrew(engine::GameObject& tool) {
-    const int count = level::advance(&counter::nutscount, kWho);
+    const int count = level::advance(*this);
     if (const Turn* t = row_for(kUnscrews, count)) turn(tool, &object(), *t);
 }
 
 void calculatorscene::tighten(engine::GameObject& tool) {
     level::set_sorting_order(&tool, kTighteningOrder);
-    const int count = level::advance(&counter::nutscount, kWho);
+    const int count = level::advance(*this);
     if (const Turn* t = row_for(kTightens, count))
         turn(tool, at(closenuts, "closenuts", count - kFirstTightenCount), *t);
 }
@@ -336,21 +335,21 @@ void calculatorscene::tighten(engine::GameObject& tool) {
 void calculatorscene::CheckToolRotation() {
     level::stop_sound("calculatorscrewopen");
     level::sound("stars");
-    const int count = level::count(&counter::nutscount, kWho);
+    const int count = level::count(*this);
     // A turn is checked once, by the check its own turn scheduled: an earlier one (the check after the
     // second screwdriver comes in, with the screwdriver dropped at once) finds it still turning.
     const bool turned = world().clock().time() + kCheckLeeway >= turn_due_;
     const std::string turn_gate = "calculator:turn " + std::to_string(count);
     if (row_for(kUnscrews, count)) {
-        if (turned && level::gate(turn_gate, count, count)) unscrewed(count);
+        if (turned && level::gate(*this, turn_gate, count, count)) unscrewed(count);
     } else if (count == kNewCellsInCount) {
         // Once for both new cells, however close together they went in; and once more after the lid, as
         // the lid's own check does.
-        if (level::gate(kCellsIn, count, kNewCellsInCount) ||
-            (level::gate_fired(kLidOn) && level::gate(kLidChecked, 1, 1)))
+        if (level::gate(*this, kCellsIn, count, kNewCellsInCount) ||
+            (level::gate_fired(*this, kLidOn) && level::gate(*this, kLidChecked, 1, 1)))
             lid_ready();
     } else if (row_for(kTightens, count)) {
-        if (turned && level::gate(turn_gate, count, count)) tightened(count);
+        if (turned && level::gate(*this, turn_gate, count, count)) tightened(count);
     }
 }
 
@@ -420,7 +419,7 @@ void calculatorscene::cover_off(engine::GameObject& cover) {
 void calculatorscene::old_cell_out(engine::GameObject& cell) {
     level::settle(&cell);
     level::sound("calculatorcellout");
-    const int count = level::advance(&counter::nutscount, kWho);
+    const int count = level::advance(*this);
     const OldCell* row = row_for(kOldCells, count);
     if (!row) return;
     const bool last = count == kOldCells.back().count;
@@ -459,7 +458,7 @@ void calculatorscene::settle(engine::GameObject& o, Vec2 to) {
 void calculatorscene::new_cell_in(engine::GameObject& cell) {
     level::settle(&cell);
     level::sound("calculatorcellfixing");
-    const int count = level::advance(&counter::nutscount, kWho);
+    const int count = level::advance(*this);
     if (count < kFirstNewCellCount || count > kNewCellsInCount) return;
     for (const NewCell& c : kNewCells)
         if (cell.compare_tag(c.tag)) settle(cell, c.lands);
@@ -495,7 +494,7 @@ void calculatorscene::lid_on(engine::GameObject& lid) {
             level::remove_component<engine::BoxCollider2D>(fixed);
             for (const auto& s : closenuts)
                 if (engine::GameObject* screw = s.get()) level::detach(*screw);
-            level::gate(kClosingScrewsLoose, 1, 1);
+            level::gate(*this, kClosingScrewsLoose, 1, 1);
             sparkle();
             level::sound("confetti");
             level::hint(kClosingScrewsHint, true);
@@ -508,7 +507,7 @@ void calculatorscene::closing_screw_in(engine::GameObject& screw) {
     level::settle(&screw);
     level::sound("screwplace");
     level::set_sorting_order(&screw, kClosingScrewOrder);
-    const int count = level::advance(&counter::nutscount, kWho);
+    const int count = level::advance(*this);
     const Placement* p = row_for(kPlacements, count);
     if (!p) return;
     level::hint(p->hint_off, false);

@@ -2,7 +2,7 @@
 // The calculator's last stage, on its back: four dirt masks, four screws out, the cover off, the two old
 // cells into the tray, two new cells in, the lid on, four closing screws placed and tightened. A copy sits
 // on every target object; a copy acts only when its own object carries the target tag a step names. The
-// step state is counter.nutscount, and counter.maskcount (5 to 8) for the masks.
+// step state is the level's step count, and its "masks" count (5 to 8) for the masks.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -12,9 +12,6 @@ namespace game {
 
 class calculatorscene : public engine::Component {
 public:
-    // The live controller; set on a copy's first frame.
-    static inline engine::Ref<calculatorscene> instance;
-
     // 0 the first screwdriver, 1 the second, 2 the cleaning tool.
     std::vector<engine::Ref<engine::GameObject>> tools;
     // The four screws of the cover, unscrewed in slot order.

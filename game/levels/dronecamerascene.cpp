@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
-#include "game/flow/counter.h"
+#include "game/flow/LevelState.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 
@@ -16,7 +16,6 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "dronecamerascene";
 
 constexpr Vec2 kToolIn{4.94f, -3.73f};
 constexpr Vec2 kTrayAway{31.41f, -2.34f};
@@ -84,8 +83,10 @@ constexpr level::Counts kTopShell = level::at_count(kShowLastPartCount);
 // fitted first fills it and counts, the other stays on the rack as the spare and is refused.
 constexpr std::string_view kReceiverSpot = "drone:receiver spot";
 constexpr bool in_receiver_spot(std::string_view slot) { return slot == "empty6" || slot == "empty8"; }
+// The part is the drone level's own, so its level holds the gate.
 bool take_for_receiver_spot(engine::GameObject& part) {
-    return !level::gate_fired(kReceiverSpot) && level::consume(part);
+    const LevelState* level = LevelState::of(part);
+    return !(level && level->fired(kReceiverSpot)) && level::consume(part);
 }
 
 using Row = level::Drop<dronecamerascene>;
@@ -138,7 +139,6 @@ const std::vector<Vec3>& default_targets() {
     return v;
 }
 
-int count() { return level::count(&counter::brokebutton, kWho); }
 
 }  // namespace
 
@@ -170,13 +170,13 @@ void dronecamerascene::on_trigger_enter(engine::Collider2D& other) {
             engine::Log::info("BrokenButton");
             break;
         }
-    level::dispatch_drop(*this, kDrops, other, count());
+    level::dispatch_drop(*this, kDrops, other, level::count(*this));
 }
 
 void dronecamerascene::broken_part_into_tray(engine::GameObject& part) {
     level::settle(&part);
     level::sound("itemplaceintray");
-    const int v = level::advance(&counter::brokebutton, kWho);
+    const int v = level::advance(*this);
     if (v < 0) return;
     IndicationCountCheck();
     invoke("ActivityPlayparticles", kParticlesDelay);
@@ -187,7 +187,7 @@ void dronecamerascene::broken_part_into_tray(engine::GameObject& part) {
             .jump(&part, {to.x, to.y}, kBrokenJumpPower, 1, kJumpTime)
             .act([this] {
                 // The next broken part, if there is one: the count may have moved on meanwhile.
-                const int c = count();
+                const int c = level::count(*this);
                 if (c >= 0 && static_cast<std::size_t>(c) < BrokenParts.size())
                     level::set_box_collider(BrokenParts[static_cast<std::size_t>(c)].get(), true);
             })
@@ -240,7 +240,7 @@ void dronecamerascene::new_part_hints() {
         engine::GameObject* o = ref.get();
         const NewPart* p = o ? new_part_of(*o) : nullptr;
         if (!p || !p->hint) continue;
-        const bool done = level::settled(o) || (in_receiver_spot(p->slot) && level::gate_fired(kReceiverSpot));
+        const bool done = level::settled(o) || (in_receiver_spot(p->slot) && level::gate_fired(*this, kReceiverSpot));
         level::hint(*p->hint, !done && !shown);
         shown = shown || !done;
     }
@@ -250,12 +250,12 @@ void dronecamerascene::new_part_fitted(engine::GameObject& part) {
     const NewPart* fit = new_part_of(part);
     if (!fit) return;
     level::settle(&part);
-    if (in_receiver_spot(fit->slot)) level::gate(kReceiverSpot, 1, 1);
+    if (in_receiver_spot(fit->slot)) level::gate(*this, kReceiverSpot, 1, 1);
     new_part_hints();
     level::sound("allfixingitembacksound");
     if (fit->order) level::set_sorting_order(&part, *fit->order);
     invoke("ActivityPlayparticles", kParticlesDelay);
-    level::advance(&counter::brokebutton, kWho);
+    level::advance(*this);
     StepChain(*this)
         .jump(&part, fit->lands, kNewJumpPower, 1, kJumpTime)
         .act([this] { level::set_box_collider(&object(), false); })
@@ -263,7 +263,7 @@ void dronecamerascene::new_part_fitted(engine::GameObject& part) {
 }
 
 void dronecamerascene::IndicationCountCheck() {
-    const int v = count();
+    const int v = level::count(*this);
     for (const HintStep& h : kHintChain) {
         if (v < h.from || v > h.to) continue;
         if (h.has_off) level::hint(v + h.off_delta, false);
@@ -275,11 +275,11 @@ void dronecamerascene::IndicationCountCheck() {
 void dronecamerascene::ActivityPlayparticles() {
     level::effect(3);
     level::sound("confetti");
-    const int v = count();
+    const int v = level::count(*this);
     // Two drops within the delay both read the later count: the gates fire at their count or past it.
-    if (level::gate(kLastPartGate, v, kShowLastPartCount))
+    if (level::gate(*this, kLastPartGate, v, kShowLastPartCount))
         level::set_active(at(brokenparts2, "brokenparts2", kLastPartSlot), true);
-    if (level::gate(kCompleteGate, v, kCompleteCount)) invoke("levelcompleteapear", kCompleteDelay);
+    if (level::gate(*this, kCompleteGate, v, kCompleteCount)) invoke("levelcompleteapear", kCompleteDelay);
 }
 
 // Clearing the skip offer here too: without it the countdown goes on and the offer opens over the panel.

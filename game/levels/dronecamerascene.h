@@ -1,6 +1,6 @@
 #pragma once
 // The drone camera level: the tray slides in, thirteen broken parts go into it, the tray leaves and the
-// rack of new parts comes in, and the new parts are fitted until counter.brokebutton reaches 26. A copy
+// rack of new parts comes in, and the new parts are fitted until the step count reaches 26. A copy
 // sits on the tray and on every slot; a copy acts only when its own object carries the tag a step names.
 #include <vector>
 

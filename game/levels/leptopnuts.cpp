@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 #include "game/tools/Itemdrag.h"
@@ -14,7 +13,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 
-constexpr std::string_view kWho = "leptopnuts";
 constexpr std::string_view kSkipIdentifier = "Laptop";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
 
@@ -59,12 +57,12 @@ void leptopnuts::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 void leptopnuts::on_trigger_enter(engine::Collider2D& other) {
     static constexpr std::array<level::Drop<leptopnuts>, 1> kDrops{
         {{"tool1", "newbutton", &leptopnuts::screw_tightened, true, &level::consume_as<Itemdrag>, kWindow}}};
-    level::dispatch_drop(*this, kDrops, other, level::count(&counter::leptopclean, kWho));
+    level::dispatch_drop(*this, kDrops, other, level::count(*this));
 }
 
 void leptopnuts::screw_tightened(GameObject& screwdriver) {
     level::set_box_collider(&object(), false);
-    const int k = level::advance(&counter::leptopclean, kWho) - kFirstCount;
+    const int k = level::advance(*this) - kFirstCount;
     if (k < 0 || k >= static_cast<int>(kScrewdriverOn.size())) return;
     level::set_sorting_order(&screwdriver, kScrewdriverOrder);
     const auto i = static_cast<std::size_t>(k);
@@ -86,7 +84,7 @@ void leptopnuts::CheckNutsAnimation() {
     level::stop_sound("calculatorscrewopen");
     level::effect(7);
     level::sound("sharpblast");
-    const int k = level::count(&counter::leptopclean, kWho) - kFirstCount;
+    const int k = level::count(*this) - kFirstCount;
     const int last = static_cast<int>(kScrewdriverOn.size()) - 1;
     if (k < 0 || k > last) return;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The laptop level's last steps: the four new screws tightened with the screwdriver, then the
-// level-complete panel. A copy sits on each new screw's target; the count goes on in counter.leptopclean
+// level-complete panel. A copy sits on each new screw's target; the count goes on in the laptop level's step count
 // from where leptopscene left it. While a copy is enabled it offers the level's completion to the skip flow.
 #include <vector>
 

@@ -19,7 +19,6 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "leptopscene";
 
 // Every landing is the same hop.
 constexpr float kJumpPower = 2.0f;
@@ -27,9 +26,6 @@ constexpr int kJumps = 1;
 constexpr float kJumpTime = 0.5f;
 constexpr float kParticlesDelay = 0.7f;
 constexpr float kCheckDelay = 1.0f;
-
-int advance() { return level::advance(&counter::leptopclean, kWho); }
-int count() { return level::count(&counter::leptopclean, kWho); }
 
 // What each step takes, as counts before the drop: a drop outside its step's window is refused and goes
 // back, so a spare contact or a part dropped twice can never push the count past a later step.
@@ -289,7 +285,7 @@ void leptopscene::RemoveBrokenScreen() {
 }
 
 void leptopscene::RemoveBrokenLeptop() {
-    if (level::settings_open() || !kCoverWindow.holds(count())) return;
+    if (level::settings_open() || !kCoverWindow.holds(level::count(*this))) return;
     level::sound("sharpblast");
     level::effect(7);
     level::hint(0, false);
@@ -301,7 +297,7 @@ void leptopscene::RemoveBrokenLeptop() {
             // The tray takes parts once it is here, not while it waits out of sight.
             level::set_box_collider(at(Tools, "Tools", 4), true);
             // A second tap restarts the flight; if a part went in meanwhile its end opens nothing again.
-            if (count() >= kFirstPartCount) return;
+            if (level::count(*this) >= kFirstPartCount) return;
             level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", 0), true);
             level::hint(kFirstPartHint, true);
         })
@@ -335,7 +331,7 @@ void leptopscene::on_trigger_enter(engine::Collider2D& other) {
     }};
     // The new parts share a tag and any open slot fits them: each step takes only the part it names.
     if (object().compare_tag("cap") && !is_next_new_part(other.object())) return;
-    level::dispatch_drop(*this, kDrops, other, count());
+    level::dispatch_drop(*this, kDrops, other, level::count(*this));
 }
 
 void leptopscene::screen_fitted(GameObject& screen) {
@@ -347,7 +343,7 @@ void leptopscene::screen_fitted(GameObject& screen) {
     StepChain(*this)
         .jump(&screen, kNewScreenLands, kJumpPower, kJumps, kJumpTime)
         .act([this] {
-            advance();
+            level::advance(*this);
             invoke("CheckCleanCounter", kCheckDelay);
         })
         .run();
@@ -360,14 +356,14 @@ void leptopscene::dust_wiped(GameObject&) {
     level::fade(object(), e, kWipeTime);
     if (e > 0) return;
     level::set_box_collider(&object(), false);
-    advance();
+    level::advance(*this);
     invoke("CheckCleanCounter", kCheckDelay);
 }
 
 void leptopscene::CheckCleanCounter() {
-    const int n = count();
-    const bool dusted = level::gate(kDustGate, n, kDustDoneCount);
-    const bool screen = !dusted && level::gate(kScreenGate, n, kScreenCount);
+    const int n = level::count(*this);
+    const bool dusted = level::gate(*this, kDustGate, n, kDustDoneCount);
+    const bool screen = !dusted && level::gate(*this, kScreenGate, n, kScreenCount);
     if (!screen && !dusted) return;
     blast();
     GameObject* cloth = at(Tools, "Tools", 0);
@@ -402,7 +398,7 @@ void leptopscene::key_into_tray(GameObject& key) {
     level::settle(&key);
     level::sound("itemplaceintray");
     invoke("ActivityCompleteparticles", kParticlesDelay);
-    const int i = advance() - kFirstKeyCount;
+    const int i = level::advance(*this) - kFirstKeyCount;
     if (i < 0 || i >= static_cast<int>(kKeyTrayLandings.size())) return;
 
     level::hint(kKeyHint + i, false);
@@ -440,7 +436,7 @@ void leptopscene::key_fitted(GameObject& key) {
     level::settle(&key);
     level::sound("allfixingitembacksound");
     invoke("ActivityCompleteparticles", kParticlesDelay);
-    advance();
+    level::advance(*this);
     level::reparent(key, object());
     level::set_sorting_order(&key, kFittedKeyOrder);
     StepChain(*this)
@@ -456,7 +452,7 @@ void leptopscene::key_fitted(GameObject& key) {
 void leptopscene::key_fitted_by_count(GameObject& key) {
     level::settle(&key);
     invoke("ActivityCompleteparticles", 1.0f);
-    const int i = advance() - kFirstKeyByCount;
+    const int i = level::advance(*this) - kFirstKeyByCount;
     level::set_box_collider(&object(), false);
     if (i < 0 || i >= static_cast<int>(kKeyByCountLandings.size())) return;
 
@@ -470,17 +466,17 @@ void leptopscene::key_fitted_by_count(GameObject& key) {
         });
     else
         chain.act([this] {
-            if (level::gate(kKeysGate, count(), kKeysDoneCount)) keys_done(false);
+            if (level::gate(*this, kKeysGate, level::count(*this), kKeysDoneCount)) keys_done(false);
         });
     chain.run();
 }
 
 void leptopscene::checklast() {
     // Two keys landing together, or a key landing after the count has gone on, see the keys done once.
-    const int n = count();
-    if (level::gate(kKeysGate, n, kKeysDoneCount)) {
+    const int n = level::count(*this);
+    if (level::gate(*this, kKeysGate, n, kKeysDoneCount)) {
         keys_done(true);
-    } else if (level::gate(kBatteryGate, n, kCheckLastParts)) {
+    } else if (level::gate(*this, kBatteryGate, n, kCheckLastParts)) {
         GameObject* battery = at(BrokenRepairLeptop, "BrokenRepairLeptop", 1);
         StepChain(*this)
             .move(at(Tools, "Tools", 5), kPartHolderAway, 1.0f)
@@ -507,7 +503,7 @@ void leptopscene::keys_done(bool zoom_out) {
 // ---- screws out ----
 
 void leptopscene::screw_undone(GameObject& screwdriver) {
-    const int i = advance() - kFirstScrewCount;
+    const int i = level::advance(*this) - kFirstScrewCount;
     if (i < 0 || i >= static_cast<int>(kScrewsOut.size())) return;
     const ScrewOut& s = kScrewsOut[static_cast<std::size_t>(i)];
     if (s.sound_first) level::sound("calculatorscrewopen");
@@ -531,7 +527,7 @@ void leptopscene::CheckNutsAnimation() {
     level::stop_sound("calculatorscrewopen");
     level::sound("camerascrewfalling");
     invoke("ActivityCompleteparticles", kParticlesDelay);
-    const int k = count() - kFirstScrewCount;
+    const int k = level::count(*this) - kFirstScrewCount;
     constexpr int last = static_cast<int>(kScrewsOut.size()) - 1;
     if (k < 0 || k > last) return;
 
@@ -563,7 +559,7 @@ void leptopscene::part_into_tray(GameObject& part) {
     level::settle(&part);
     level::sound("itemplaceintray");
     invoke("ActivityCompleteparticles", kParticlesDelay);
-    const int i = advance() - kFirstPartCount;
+    const int i = level::advance(*this) - kFirstPartCount;
     const int last = static_cast<int>(kPartsOut.size()) - 1;
     if (i < 0 || i > last) return;
     const PartOut& p = kPartsOut[static_cast<std::size_t>(i)];
@@ -590,7 +586,7 @@ void leptopscene::part_into_tray(GameObject& part) {
 // ---- new parts in ----
 
 bool leptopscene::is_next_new_part(const GameObject& part) const {
-    const int i = count() - (kFirstNewPartCount - 1);
+    const int i = level::count(*this) - (kFirstNewPartCount - 1);
     if (i < 0 || i >= static_cast<int>(kPartsIn.size())) return false;
     const PartSlot& p = kPartsIn[static_cast<std::size_t>(i)].part;
     return at(this->*p.field, p.name, p.slot) == &part;
@@ -601,7 +597,7 @@ void leptopscene::part_fitted(GameObject& part) {
     level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke("ActivityCompleteparticles", kParticlesDelay);
-    const int i = advance() - kFirstNewPartCount;
+    const int i = level::advance(*this) - kFirstNewPartCount;
     if (i < 0 || i >= static_cast<int>(kPartsIn.size())) return;
     const PartIn& p = kPartsIn[static_cast<std::size_t>(i)];
 

@@ -2,7 +2,7 @@
 // The laptop level up to the new screws: tap the cracked screen away and fit the new one, wipe the dust,
 // ten broken keys into a tray and ten new keys in, four screws out, the cover tapped off, eight broken
 // parts into a second tray and fourteen new parts in. A copy sits on every target; a copy acts only when
-// its own object carries the tag a step names, and all step state is counter.leptopclean.
+// its own object carries the tag a step names, and all step state is the laptop level's step count (its LevelState).
 #include <vector>
 
 #include "engine/core/component.h"

@@ -16,6 +16,7 @@
 #include "game/flow/changescene.h"
 #include "game/flow/StepProgress.h"
 #include "game/flow/counter.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
 #include "game/mask/QuorinMasking.h"
@@ -38,19 +39,15 @@ void refuse(engine::GameObject& tool, const engine::GameObject& target) {
     if (drag && col && drag->isColide && !drag->settled) drag->refused_by(*col);
 }
 
-bool gate(std::string_view name, int count, int at) {
-    auto* c = counter::instance.get();
-    if (!c) {
-        engine::Log::missing("Level: the live counter is missing; gate " + std::string(name) + " not checked");
-        return false;
-    }
-    if (count < at) return false;
-    return c->fired.insert(std::string(name)).second;
+bool gate(const engine::Component& who, std::string_view name, int count, int at) {
+    LevelState* s = state(who);
+    if (!s || count < at) return false;
+    return s->fire(name);
 }
 
-bool gate_fired(std::string_view name) {
-    auto* c = counter::instance.get();
-    return c && c->fired.count(std::string(name)) > 0;
+bool gate_fired(const engine::Component& who, std::string_view name) {
+    const LevelState* s = state(who);
+    return s && s->fired(name);
 }
 
 void settle(engine::GameObject* part) {
@@ -224,33 +221,45 @@ engine::GameObject* slot(const std::vector<engine::Ref<engine::GameObject>>& fie
 
 engine::Ref<engine::GameObject> keep(engine::GameObject* o) { return o ? o->ref() : engine::Ref<engine::GameObject>(); }
 
-std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who) {
-    if (auto* c = counter::instance.get()) return &(c->*field);
-    engine::Log::missing(std::string(who) + ": the live counter is missing");
-    return nullptr;
+LevelState* state(const engine::Component& who) {
+    LevelState* s = LevelState::of(who.object());
+    if (!s)
+        engine::Log::missing(std::string(who.type_name()) + " on " + who.object().path() +
+                             ": its level is missing (no LevelState on it or above it)");
+    return s;
 }
 
-int advance(std::int32_t counter::*field, std::string_view who) {
-    std::int32_t* n = counter_field(field, who);
+std::int32_t* count_field(const engine::Component& who, std::string_view name) {
+    LevelState* s = state(who);
+    return s ? &s->count(name) : nullptr;
+}
+
+int advance(const engine::Component& who, std::string_view name) {
+    std::int32_t* n = count_field(who, name);
     return n ? ++*n : -1;
 }
 
-int count(std::int32_t counter::*field, std::string_view who) {
-    std::int32_t* n = counter_field(field, who);
-    return n ? *n : -1;
+int count(const engine::Component& who, std::string_view name) {
+    const LevelState* s = state(who);
+    return s ? s->value(name) : -1;
 }
 
-engine::GameObject* stage_panel(int index, std::string_view who) {
-    auto* c = counter::instance.get();
-    if (!c) {
-        engine::Log::missing(std::string(who) + ": the live counter is missing; no stage panel " + std::to_string(index));
-        return nullptr;
-    }
-    engine::GameObject* p = index >= 0 && static_cast<std::size_t>(index) < c->panels.size()
-                                ? c->panels[static_cast<std::size_t>(index)].get()
+engine::GameObject* stage_panel(const engine::Component& who, int index) {
+    LevelState* s = state(who);
+    if (!s) return nullptr;
+    engine::GameObject* p = index >= 0 && static_cast<std::size_t>(index) < s->stages.size()
+                                ? s->stages[static_cast<std::size_t>(index)].get()
                                 : nullptr;
-    if (!p) engine::Log::missing(std::string(who) + ": counter.panels[" + std::to_string(index) + "] is empty");
+    if (!p)
+        engine::Log::missing(std::string(who.type_name()) + " on " + who.object().path() + ": stage " +
+                             std::to_string(index) + " of " + s->object().path() + " is missing");
     return p;
+}
+
+void on_mask(const engine::Component& who, int stage, std::string op) {
+    LevelState* s = state(who);
+    if (!s) return;
+    if (engine::GameObject* panel = stage_panel(who, stage)) s->on_mask(panel, who, std::move(op));
 }
 
 bool settings_open() { return MainMenu::settingPanelCheck; }
@@ -260,8 +269,8 @@ void step_done() {
 }
 
 void complete_level(const engine::Component& who) {
-    // Without a counter (a small test world) there is nothing to remember it by.
-    if (auto* c = counter::instance.get(); c && !c->fired.insert("level complete").second) return;
+    // Outside a level (a small test world) there is nothing to remember it by.
+    if (auto* s = LevelState::of(who.object()); s && !s->fire("level complete")) return;
     auto* cs = changescene::instance.get();
     const std::string name = std::string(who.type_name()) + " on " + who.object().path();
     // The last level of the list offers no Next; the flow knows which one that is.

@@ -1,7 +1,8 @@
 #pragma once
-// What every level script does over and over: consume a dropped tool, switch hints, play effects and
-// sounds by name and slot, switch box colliders, re-parent. The registries and the sound manager are the
-// live singletons; a missing one or an empty slot is a scene fault, logged with the slot and skipped.
+// What every level script does over and over: consume a dropped tool, count steps, switch hints, play
+// effects and sounds by name and slot, switch box colliders, re-parent. Counts, gates and stage panels are
+// the calling component's level's own (see state()); the hint and effect registries and the sound manager
+// are the live singletons. A missing one or an empty slot is a scene fault, logged with the slot and skipped.
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,7 @@ class Tween;
 }  // namespace engine
 
 namespace game {
-class counter;
+class LevelState;
 }
 
 namespace game::level {
@@ -51,11 +52,11 @@ constexpr Counts at_count(int n) { return {n, n}; }
 
 // A gate that a delayed check tests: true exactly once, the first time it is asked with the count at `at`
 // or past it (a quick second drop that pushed the count on before the check ran cannot make it miss).
-// `name` tells a level's gates apart; the state lives on the live counter, so every copy of a controller
-// shares it and it goes with the scene.
-bool gate(std::string_view name, int count, int at);
-// Whether that gate has fired already.
-bool gate_fired(std::string_view name);
+// `name` tells the level's gates apart; the state lives on the level of `who` (see state()), so every copy
+// of a controller shares it, no other level sees it, and it goes with the scene.
+bool gate(const engine::Component& who, std::string_view name, int count, int at);
+// Whether that gate of who's level has fired already.
+bool gate_fired(const engine::Component& who, std::string_view name);
 
 // A part now in place for good (fitted, or thrown into a tray): it can no longer be picked up, whatever
 // switches its collider on later. unsettle() is for a later step that takes it out again.
@@ -121,14 +122,24 @@ engine::GameObject* slot(const std::vector<engine::Ref<engine::GameObject>>& fie
 // A reference that outlives `o` safely (empty for null).
 engine::Ref<engine::GameObject> keep(engine::GameObject* o);
 
-// The level step counters of the live counter registry. `who` names the caller in the error line when no
-// registry is live. advance() adds one and gives the new value, -1 without a registry; count() reads it.
-std::int32_t* counter_field(std::int32_t counter::*field, std::string_view who);
-int advance(std::int32_t counter::*field, std::string_view who);
-int count(std::int32_t counter::*field, std::string_view who);
+// The state of the level `who` belongs to: the LevelState on its object or the nearest one above it.
+// Null, logged with who's type and path, when it lies in no level.
+LevelState* state(const engine::Component& who);
 
-// Stage panel `index` of counter.panels; null, logged with `who`, without a live counter or an entry.
-engine::GameObject* stage_panel(int index, std::string_view who);
+// The name of a level's main step count; a level with more than one names the others ("masks", "keys").
+inline constexpr std::string_view kSteps = "steps";
+// A step count of who's level. advance() adds one and gives the new value, -1 outside a level; count()
+// reads it; count_field() is the count itself, for the one step that sets it (null outside a level).
+std::int32_t* count_field(const engine::Component& who, std::string_view name = kSteps);
+int advance(const engine::Component& who, std::string_view name = kSteps);
+int count(const engine::Component& who, std::string_view name = kSteps);
+
+// Stage panel `index` of who's level (its LevelState's `stages`); null, logged, without one.
+engine::GameObject* stage_panel(const engine::Component& who, int index);
+// Completed masks of who's level that come while its stage panel `stage` is active run `op` of `who`
+// (the copy that bound last; a copy that is gone is never called). The level lists which stages take
+// masks, their order and the count each one moves.
+void on_mask(const engine::Component& who, int stage, std::string op);
 
 // While the settings panel is open taps do nothing.
 bool settings_open();

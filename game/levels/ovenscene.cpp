@@ -8,11 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/flow/changescene.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/tools/itemdrag1.h"
 
 namespace game {
@@ -22,7 +20,8 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "ovenscene";
+// The oven's one stage panel, whose completed masks are steps.
+constexpr int kStage = 0;
 constexpr std::string_view kSkipIdentifier = "Oven";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
 
@@ -134,9 +133,6 @@ const Row* row_for(const std::array<Row, N>& table, int count) {
     return nullptr;
 }
 
-int ovencount() { return level::count(&counter::ovencount, kWho); }
-int advance_count() { return level::advance(&counter::ovencount, kWho); }
-
 }  // namespace
 
 void ovenscene::reflect(engine::Reflector& r) {
@@ -165,8 +161,7 @@ engine::GameObject* ovenscene::at(const std::vector<engine::Ref<engine::GameObje
 }
 
 void ovenscene::start() {
-    instance = ref_as<ovenscene>();
-    MaskDispatch::set_hook(MaskDispatch::Row::Oven, *this, "MaskCheck");
+    level::on_mask(*this, kStage, "MaskCheck");
     StepChain(*this)
         .move(at(Tools, "Tools", 1), kCleanerIn, kMoveTime)
         .act([this] { invoke("IndicationOff", kFirstHintsTime); })
@@ -236,7 +231,7 @@ void ovenscene::OvenBoxOut() {
 // ---- masks ----
 
 void ovenscene::MaskCheck() {
-    const int n = ovencount();
+    const int n = level::count(*this);
     if (const MaskHandOver* h = row_for(kMaskHandOvers, n)) {
         level::set_mask(at(Masks, "Masks", h->done), false);
         level::set_mask(at(Masks, "Masks", h->next), true);
@@ -322,14 +317,14 @@ void ovenscene::on_trigger_enter(engine::Collider2D& other) {
         {"tool1", "collider1", &O::screwdriver_on_hole, at_count(21), {&O::Tools, 3}, {&O::colliders, 5}},
     }};
     GameObject& tool = other.object();
-    const int count = ovencount();
+    const int count = level::count(*this);
     for (const Take& t : kTakes) {
         if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
         if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
-        if (!t.once.empty() && level::gate_fired(t.once)) continue;
-        if (!t.after.empty() && !level::gate_fired(t.after)) continue;
+        if (!t.once.empty() && level::gate_fired(*this, t.once)) continue;
+        if (!t.after.empty() && !level::gate_fired(*this, t.after)) continue;
         if (!level::consume(tool)) return;
-        if (!t.once.empty()) level::gate(t.once, 1, 1);
+        if (!t.once.empty()) level::gate(*this, t.once, 1, 1);
         (this->*t.step)(tool);
         level::step_done();
         return;
@@ -356,7 +351,7 @@ void ovenscene::cells_into_tray(GameObject& item) {
     }};
     level::settle(&item);
     invoke("Particleplay", kDropSparkleDelay);
-    const CellsDrop* d = row_for(kCellsDrops, advance_count());
+    const CellsDrop* d = row_for(kCellsDrops, level::advance(*this));
     if (!d) return;
     if (!d->sound.empty()) level::sound(d->sound);
     if (d->hint_off >= 0) level::hint(d->hint_off, false);
@@ -450,7 +445,7 @@ void ovenscene::screw_action(GameObject* nut) {
 
 void ovenscene::screwdriver_on_nut(GameObject& tool) {
     lock(tool);
-    const ScrewLanding* s = row_for(kUnscrews, advance_count());
+    const ScrewLanding* s = row_for(kUnscrews, level::advance(*this));
     if (!s) return;
     level::hint(s->hint_off, false);
     StepChain(*this)
@@ -462,7 +457,7 @@ void ovenscene::screwdriver_on_nut(GameObject& tool) {
 void ovenscene::screwdriver_on_hole(GameObject& tool) {
     lock(tool);
     level::set_sorting_order(&tool, kScrewdriverOrder);
-    const ScrewLanding* s = row_for(kScrewIns, advance_count());
+    const ScrewLanding* s = row_for(kScrewIns, level::advance(*this));
     if (!s) return;
     level::hint(s->hint_off, false);
     const int nut = s->nut;
@@ -476,7 +471,7 @@ void ovenscene::new_nut_into_hole(GameObject& nut) {
     lock(nut);
     level::settle(&nut);
     level::sound("camerascrewfitting");
-    const int n = advance_count();
+    const int n = level::advance(*this);
     const NutHole* hole = row_for(kNutHoles, n);
     if (!hole) return;
     level::hint(11 + (n - 14), false);
@@ -503,12 +498,12 @@ void ovenscene::new_nut_into_hole(GameObject& nut) {
 }
 
 void ovenscene::StopedNutsAnimation() {
-    const int n = ovencount();
+    const int n = level::count(*this);
     const bool unscrewing = n >= kFirstUnscrew && n <= kLastUnscrew;
     const bool screwing = n >= kFirstScrewIn && n <= kLastScrewIn;
     if (!unscrewing && !screwing) return;
     // One check per turn.
-    if (!level::gate("oven:turn " + std::to_string(n), n, n)) return;
+    if (!level::gate(*this, "oven:turn " + std::to_string(n), n, n)) return;
     invoke("Particleplay", kSparkleDelay);
     level::stop_sound(kScrewSound);
     GameObject* screwdriver = at(Tools, "Tools", 3);

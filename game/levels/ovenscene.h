@@ -3,7 +3,7 @@
 // ones, open the door, unscrew the inner box's four nuts, tap the box out, move two internal parts, drag
 // the box back, set four new nuts and screw them in. A copy sits on every target object of the level; a
 // copy acts only when its own object carries the target tag a step names, and all step state is
-// counter.ovencount.
+// the level's step count.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -12,9 +12,6 @@ namespace game {
 
 class ovenscene : public engine::Component {
 public:
-    // The live controller; set on a copy's first frame.
-    static inline engine::Ref<ovenscene> instance;
-
     // Slots (filled alike on every copy):
     // The four dirty areas, cleaned in slot order; 0 starts enabled, 1-3 disabled.
     std::vector<engine::Ref<engine::GameObject>> Masks;

@@ -9,10 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/tween/tween.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 
 namespace game {
 namespace {
@@ -20,6 +18,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
+// The phone's one stage panel, whose completed masks are steps.
+constexpr int kStage = 0;
 constexpr std::string_view kSkipIdentifier = "Phone";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
 
@@ -112,10 +112,6 @@ constexpr float kCompleteDelay = 1.5f;
 
 constexpr float kParticlesDelay = 0.7f;
 
-std::int32_t* phone_count() { return level::counter_field(&counter::phonecount, "phonescene"); }
-
-int advance_count() { return level::advance(&counter::phonecount, "phonescene"); }
-
 }  // namespace
 
 void phonescene::reflect(engine::Reflector& r) {
@@ -135,10 +131,7 @@ void phonescene::reflect(engine::Reflector& r) {
     r.op("indicationofff", [this] { indicationofff(); });
 }
 
-void phonescene::start() {
-    instance = ref_as<phonescene>();
-    MaskDispatch::set_hook(MaskDispatch::Row::Phone, *this, "MasksCheck");
-}
+void phonescene::start() { level::on_mask(*this, kStage, "MasksCheck"); }
 
 void phonescene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
@@ -231,12 +224,12 @@ void phonescene::on_trigger_enter(engine::Collider2D& other) {
         {"cap", "empty4", &phonescene::closing_piece_fitted, true, nullptr, at_count(kPartsDoneCount)},
         {"cap", "empty4", &phonescene::closing_piece_fitted, true, nullptr, at_count(kLastSingleCount)},
     }};
-    if (const std::int32_t* n = phone_count()) level::dispatch_drop(*this, kDrops, other, *n);
+    if (const std::int32_t* n = level::count_field(*this)) level::dispatch_drop(*this, kDrops, other, *n);
 }
 
 void phonescene::cells_dropped(engine::GameObject& part) {
     level::sound("allfixingitembacksound");
-    const int count = advance_count();
+    const int count = level::advance(*this);
     level::hint(kCellsHint, true);
 
     const CellsArrival* arrival = nullptr;
@@ -273,7 +266,7 @@ void phonescene::piece_into_tray(engine::GameObject& piece) {
     level::hint(kTrayHint, false);
     level::sound("itemplaceintray");
     invoke("Particlesplay", kParticlesDelay);
-    const int count = advance_count();
+    const int count = level::advance(*this);
     level::settle(&piece);
     if (count < kFirstTrayCount || count > kLastTrayCount) return;
 
@@ -298,7 +291,7 @@ void phonescene::part_fitted(engine::GameObject& part) {
     level::sound("allfixingitembacksound");
     invoke("Particlesplay", kParticlesDelay);
     level::set_box_collider(&object(), false);
-    advance_count();
+    level::advance(*this);
     seat(part);
     StepChain(*this).jump(&part, kPartLands, kJumpPower, kJumps, kJumpTime).act([this] { check(); }).run();
 }
@@ -319,8 +312,8 @@ void phonescene::seat(engine::GameObject& part) {
 
 void phonescene::check() {
     // Once, when the eighth part has landed, however quickly the last ones came.
-    const std::int32_t* n = phone_count();
-    if (!n || !level::gate("phone:parts in", *n, kPartsDoneCount)) return;
+    const std::int32_t* n = level::count_field(*this);
+    if (!n || !level::gate(*this, "phone:parts in", *n, kPartsDoneCount)) return;
     level::set_box_collider(at(EmptyParts, "EmptyParts", kClosingSlot), true);
     StepChain(*this).move(at(Tools, "Tools", 2), kToolAway, 1.0f).act([this] { closing_actions(); }).run();
 }
@@ -328,7 +321,7 @@ void phonescene::check() {
 void phonescene::part_fitted_one_at_a_time(engine::GameObject& part) {
     invoke("Particlesplay", kParticlesDelay);
     level::set_box_collider(&object(), false);
-    const int count = advance_count();
+    const int count = level::advance(*this);
     if (count < kFirstSingleCount || count > kLastSingleCount) return;
 
     seat(part);
@@ -373,7 +366,7 @@ void phonescene::closing_piece_fitted(engine::GameObject& piece) {
 // ---- masks ----
 
 void phonescene::MasksCheck() {
-    const std::int32_t* n = phone_count();
+    const std::int32_t* n = level::count_field(*this);
     if (!n) return;
     for (const MaskHandOver& h : kMaskHandOvers) {
         if (h.count != *n) continue;

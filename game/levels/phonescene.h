@@ -2,7 +2,7 @@
 // The phone level: tap the cracked glass away, fit the battery, wipe three dirty areas, tap the broken
 // camera away, fit the new camera, drop eight broken pieces into the tray, fit the new parts and close the
 // phone. A copy sits on every target object of the level; a copy acts only when its own object carries the
-// target tag a step names, and all step state is counter.phonecount.
+// target tag a step names, and all step state is the phone level's step count (its LevelState).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -11,9 +11,6 @@ namespace game {
 
 class phonescene : public engine::Component {
 public:
-    // The live controller; set on a copy's first frame.
-    static inline engine::Ref<phonescene> instance;
-
     // Slots (filled alike on every copy):
     // 0 cracked glass, 1 first part, 2 broken camera, 3 second part, 4 second part's socket.
     std::vector<engine::Ref<engine::GameObject>> PhoneScreenRepair;
@@ -36,7 +33,7 @@ public:
 
     void BrokenGlass();
     void BrokenCamera();
-    // The mask completion hook; phonecount already counts the cleaned mask.
+    // The mask completion hook; the step count already counts the cleaned mask.
     void MasksCheck();
     void LevelcompleteActive();
     void check();

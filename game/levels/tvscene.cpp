@@ -7,7 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider2d.h"
 #include "engine/tween/tween.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 #include "game/tools/Itemdrag.h"
@@ -22,7 +21,6 @@ using engine::Vec3;
 
 constexpr std::string_view kSkipIdentifier = "TV";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
-constexpr const char* kWho = "tvscene";
 
 // Every landing is the same jump.
 constexpr float kJumpPower = 2.0f;
@@ -84,9 +82,6 @@ constexpr float kEffectDelay = 1.0f;
 constexpr float kFallEffectDelay = 0.2f;
 constexpr float kTightEffectDelay = 0.5f;
 constexpr float kCompleteDelay = 1.5f;
-
-int tv_count() { return level::count(&counter::tvcount, kWho); }
-int advance_count() { return level::advance(&counter::tvcount, kWho); }
 
 // What each step takes, as counts before the drop: a drop outside its step's window is refused and goes
 // back. The screwdriver and the new screws share a tag, and so do the old screws and the holes.
@@ -189,7 +184,7 @@ void tvscene::on_trigger_enter(engine::Collider2D& other) {
         {"tool1", "nut1", &tvscene::screw_in, true, item, kScrewInWindow},
         {"tool", "nut1", &tvscene::tighten_dropped, true, item, kTightenWindow},
     }};
-    level::dispatch_drop(*this, kDrops, other, tv_count());
+    level::dispatch_drop(*this, kDrops, other, level::count(*this));
 }
 
 void tvscene::new_screen_fitted(GameObject& screen) {
@@ -225,7 +220,7 @@ void tvscene::start_turning(GameObject& screwdriver, GameObject* screw, const ch
 
 void tvscene::screw_out(GameObject& screwdriver) {
     level::set_box_collider(&object(), false);
-    auto i = row<kUnscrewAt.size()>(advance_count(), 1);
+    auto i = row<kUnscrewAt.size()>(level::advance(*this), 1);
     if (!i) return;
     // The old screw under this copy turns out with the screwdriver.
     level::hint(kFirstScrewHint + static_cast<int>(*i), false);
@@ -239,7 +234,7 @@ void tvscene::screw_out(GameObject& screwdriver) {
 
 void tvscene::screw_in(GameObject& screw) {
     level::set_box_collider(&object(), false);
-    const int count = advance_count();
+    const int count = level::advance(*this);
     auto i = row<kScrewInAt.size()>(count, kFirstScrewIn);
     if (!i) return;
     // A new screw into this hole, in for good; the next screw and hole open, and after the last the
@@ -276,7 +271,7 @@ void tvscene::CheckAnimation() {
     invoke("particleplay", kFallEffectDelay);
     level::stop_sound("calculatorscrewopen");
     level::sound("camerascrewfalling");
-    const int count = tv_count();
+    const int count = level::count(*this);
     auto i = row<kUnscrewAt.size()>(count, 1);
     if (!i) return;
     const int k = static_cast<int>(*i);
@@ -307,7 +302,7 @@ void tvscene::into_tray(GameObject& part) {
     level::settle(&part);
     level::sound("itemplaceintray");
     invoke("particleplay", kEffectDelay);
-    const int count = advance_count();
+    const int count = level::advance(*this);
     auto into_me = [this, p = part.ref()] {
         if (GameObject* o = p.get()) level::reparent(*o, object());
     };
@@ -337,7 +332,7 @@ void tvscene::new_part_fitted(GameObject& part) {
     level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke("particleplay", kEffectDelay);
-    const int count = advance_count();
+    const int count = level::advance(*this);
     auto order = [p = part.ref()](int n) { level::set_sorting_order(p.get(), n); };
     StepChain chain(*this);
     if (count == 7) {
@@ -373,7 +368,7 @@ void tvscene::tighten_dropped(GameObject& screwdriver) {
     level::set_sorting_order(&screwdriver, kTightenOrder);
     invoke("particleplay", kEffectDelay);
     level::set_box_collider(&object(), false);
-    const int count = advance_count();
+    const int count = level::advance(*this);
     auto i = row<kTightenAt.size()>(count, kFirstTighten);
     if (!i) return;
     const int k = static_cast<int>(*i);
@@ -389,7 +384,7 @@ void tvscene::tighten_dropped(GameObject& screwdriver) {
 void tvscene::StoppedAnimation() {
     invoke("particleplay", kTightEffectDelay);
     level::stop_sound("calculatorscrewopen");
-    const int count = tv_count();
+    const int count = level::count(*this);
     auto i = row<kTightenAt.size()>(count, kFirstTighten);
     if (!i) return;
     const int k = static_cast<int>(*i);

@@ -2,7 +2,7 @@
 // The television level: tap the cracked front cover away and fit the new screen, turn to the back, undo
 // four screws, tap the back cover away, two broken boards into the tray, three new parts, four new screws
 // set and tightened. A copy sits on every drop target; a copy acts only when its own object carries the
-// target tag a step names, and all step state is counter.tvcount.
+// target tag a step names, and all step state is the level's step count.
 #include <vector>
 
 #include "engine/core/component.h"

@@ -7,7 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider2d.h"
 #include "game/flow/changescene.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 #include "game/tools/Itemdrag.h"
@@ -30,7 +29,6 @@ namespace {
 
 constexpr std::string_view kSkipIdentifier = "Watch";
 constexpr std::string_view kCompleteOp = "LevelcompleteActive";
-constexpr const char* kWho = "watchscene";
 
 // Every jump of this level.
 constexpr float kJumpPower = 3.0f;
@@ -111,9 +109,6 @@ constexpr float kCapEffectDelay = 0.2f;
 
 constexpr float kEffectDelay = 0.7f;
 
-int watch_count() { return level::count(&counter::watchcount, kWho); }
-int advance_count() { return level::advance(&counter::watchcount, kWho); }
-
 }  // namespace
 
 void watchscene::reflect(engine::Reflector& r) {
@@ -169,7 +164,7 @@ void watchscene::BrokenScreen() {
     chain
         .act([this] {
             invoke("PanelActive", kPanelDelay);
-            if (std::int32_t* n = level::counter_field(&counter::watchcount, kWho)) *n = kInsideCount;
+            if (std::int32_t* n = level::count_field(*this)) *n = kInsideCount;
         })
         .run();
 }
@@ -198,7 +193,7 @@ void watchscene::on_trigger_enter(engine::Collider2D& other) {
         {"newbutton", "collider3", &watchscene::new_part_on_target, true, &level::consume_as<Itemdrag>, kNewParts},
         {"capplace", "cellrepair", &watchscene::cap_dropped, true, &level::consume_as<Itemdrag>, at_count(kPartsInCount)},
     }};
-    const int count = watch_count();
+    const int count = level::count(*this);
     if (level::dispatch_drop(*this, kDrops, other, count)) return;
     GameObject& part_in = other.object();
     for (const SlotRow& row : kSlots) {
@@ -215,7 +210,7 @@ void watchscene::cells_dropped(GameObject& part_in) {
     level::settle(&part_in);
     level::set_sorting_order(&part_in, kCellsOrder);
     level::sound("allfixingitembacksound");
-    const int count = advance_count();
+    const int count = level::advance(*this);
     if (count == kInsideCount) {
         level::set_sorting_order(&part_in, kCellsInsideOrder);
         invoke("Activityparticle", kCellsEffectDelay);
@@ -237,7 +232,7 @@ void watchscene::cells_dropped(GameObject& part_in) {
 void watchscene::into_tray(GameObject& part_in) {
     level::sound("itemplaceintray");
     invoke("Activityparticle", kEffectDelay);
-    const int v = advance_count();
+    const int v = level::advance(*this);
     level::settle(&part_in);
     if (v < kFirstTray || v > kLastTray) return;
     level::hint(v, false);
@@ -266,7 +261,7 @@ void watchscene::into_tray(GameObject& part_in) {
 void watchscene::new_part_on_target(GameObject& part_in) {
     invoke("Activityparticle", kEffectDelay);
     level::set_box_collider(&object(), false);
-    const int v = advance_count();
+    const int v = level::advance(*this);
     level::settle(&part_in);
     if (v < kFirstNew || v > kLastNew) return;
     const int next = v < kLastNew ? v - kFirstNew + 1 : kLastSlot;
@@ -290,7 +285,7 @@ void watchscene::new_part_in_slot(GameObject& part_in, const SlotRow& row) {
     level::sound("allfixingitembacksound");
     invoke("Activityparticle", kEffectDelay);
     level::set_box_collider(&object(), false);
-    advance_count();
+    level::advance(*this);
     level::settle(&part_in);
     auto into_me = [this, p = part_in.ref()] {
         if (GameObject* o = p.get()) level::reparent(*o, object());
@@ -311,7 +306,7 @@ void watchscene::bring_cap(std::function<void()> then) {
 
 void watchscene::check() {
     // Once, when the eleventh part has landed, however quickly the last ones came.
-    if (!level::gate("watch:parts in", watch_count(), kPartsInCount)) return;
+    if (!level::gate(*this, "watch:parts in", level::count(*this), kPartsInCount)) return;
     bring_cap([this] { level::set_box_collider(part(3), true); });
 }
 

@@ -2,7 +2,7 @@
 // The watch level: tap the broken screen away, eleven broken parts into the tray, eleven new parts (onto
 // shared targets in the order of the count, or each into its own slot: the scene's tags pick the way), the
 // cap, the final part. A copy sits on every drop target; a copy acts only when its own object carries the
-// target tag a step names, and all step state is counter.watchcount.
+// target tag a step names, and all step state is the level's step count.
 #include <functional>
 #include <vector>
 

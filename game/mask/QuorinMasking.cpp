@@ -14,8 +14,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
+#include "game/flow/LevelState.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 
 namespace game {
 
@@ -438,7 +438,11 @@ void QuorinMasking::CheckAlphaPrecentage() {
         }
     } else if (coverage >= Complete && !completed) {
         engine::Log::info("part2");
-        MaskDispatch::run();
+        // The level this mask lies in is told; its active stages count it.
+        if (LevelState* level = LevelState::of(object()))
+            level->mask_completed();
+        else
+            engine::Log::error("Mask " + object().path() + " completed outside any level; no level was told");
         ClearImageWithAlphaZero();
         completed = true;
         level::step_done();

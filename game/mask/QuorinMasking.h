@@ -3,7 +3,7 @@
 // turned into texture pixels by a ray cast against the mesh collider; stamps rewrite the alpha under the finger
 // (erase style clears it, restore style brings the clearing image back), successive positions are joined by
 // stamped lines, and the working texture is uploaded at a limited rate. Every 30th stamp measures the coverage;
-// at the threshold the mask completes, finishes its image and tells the level being played (MaskDispatch).
+// at the threshold the mask completes, finishes its image and tells the level it lies in (LevelState).
 //
 // The working image is the working texture's own pixel buffer: stamps change it in place and an upload only
 // marks the texture changed, so nothing is copied per frame.

@@ -38,7 +38,6 @@ void BrushScript::start() {
     else
         engine::Log::error("BrushScript on " + object().path() +
                            ": no main menu in the run, keeping the scene's loop source");
-    instance = ref_as<BrushScript>();
     checkTime = soundTime;
     previousPos = object().position().xy();
 }

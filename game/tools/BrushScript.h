@@ -16,8 +16,6 @@ class BrushScript : public engine::Component {
 public:
     static constexpr std::string_view objectTag = "mask";
 
-    // The last brush that started.
-    static inline engine::Ref<BrushScript> instance;
     // Loop sound allowed.
     static inline bool soundonn = true;
 

@@ -6,10 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -19,7 +17,9 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "brokenbuttons";
+// The calculator's counts of keys (out, then in) and of cleaned masks; stages by its numbering.
+constexpr std::string_view kKeysCount = "keys";
+constexpr std::string_view kMasksCount = "masks";
 constexpr int kStagePanel = 1;
 constexpr int kNextStagePanel = 2;
 
@@ -106,8 +106,7 @@ void brokenbuttons::sparkle_at(const engine::GameObject& o) const {
 }
 
 void brokenbuttons::start() {
-    instance = ref_as<brokenbuttons>();
-    MaskDispatch::set_hook(MaskDispatch::Row::CalculatorStage2, *this, "MaskActiveAfterActivity");
+    level::on_mask(*this, kStagePanel, "MaskActiveAfterActivity");
     StepChain(*this)
         .move(at(Items, "Items", kCleaningTool), kItemIn, kMoveTime)
         .act([this] {
@@ -124,7 +123,7 @@ void brokenbuttons::cleanindicationtextoff() { level::hint(kCleanHint, false); }
 void brokenbuttons::set_mask(int slot, bool on) const { level::set_mask(at(Masks, "Masks", slot), on); }
 
 void brokenbuttons::MaskActiveAfterActivity() {
-    const int n = level::count(&counter::maskcount, kWho);
+    const int n = level::count(*this, kMasksCount);
     if (n >= 1 && n < kLastMaskCount) {
         set_mask(n - 1, false);
         set_mask(n, true);
@@ -164,7 +163,7 @@ void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
         {"six", "empty5", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 5)},
         {"seven", "empty6", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 6)},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(&counter::brokebutton, kWho));
+    level::dispatch_drop(*this, kDrops, other, level::count(*this, kKeysCount));
 }
 
 void brokenbuttons::key_out(engine::GameObject& key) {
@@ -172,7 +171,7 @@ void brokenbuttons::key_out(engine::GameObject& key) {
     if (!level::consume_as<itemdrag2>(key)) return;
     level::settle(&key);
     level::sound("calculatorbuttonout");
-    const int k = level::advance(&counter::brokebutton, kWho);
+    const int k = level::advance(*this, kKeysCount);
     if (k < 1 || k > kKeys) return;
 
     StepChain(*this)
@@ -180,7 +179,7 @@ void brokenbuttons::key_out(engine::GameObject& key) {
         .act([this, key = key.ref()] {
             level::set_sorting_order(key.get(), kInTrayOrder);
             // The next key, read when the hop ends; after the last one there is none.
-            const int n = level::count(&counter::brokebutton, kWho);
+            const int n = level::count(*this, kKeysCount);
             if (n >= 0 && n < static_cast<int>(Brokenbutton.size()))
                 level::set_box_collider(at(Brokenbutton, "Brokenbutton", n), true);
             if (engine::GameObject* o = key.get()) sparkle_at(*o);
@@ -231,7 +230,7 @@ void brokenbuttons::key_in(engine::GameObject& key) {
     const KeySlot& fit = kKeySlots[static_cast<std::size_t>(n)];
 
     level::sound("calculatorbuttonreturn");
-    level::advance(&counter::brokebutton, kWho);
+    level::advance(*this, kKeysCount);
     const bool tall = n == static_cast<int>(kKeySlots.size()) - 1;
     StepChain(*this)
         .jump(&key, fit.lands, kJumpPower, kJumps, kJumpTime)
@@ -256,7 +255,7 @@ void brokenbuttons::key_in(engine::GameObject& key) {
 }
 
 void brokenbuttons::checklast() {
-    if (!level::gate("calculator:new keys in", level::count(&counter::brokebutton, kWho), kAllKeysInCount)) return;
+    if (!level::gate(*this, "calculator:new keys in", level::count(*this, kKeysCount), kAllKeysInCount)) return;
     engine::GameObject* keeper = at(Emptybutton, "Emptybutton", 0);
     for (const auto& b : Newbutton) {
         if (engine::GameObject* key = b.get(); key && keeper) level::reparent(*key, *keeper);
@@ -264,8 +263,8 @@ void brokenbuttons::checklast() {
             .move(at(Items, "Items", kKeyBox), kTrayGone, kMoveTime)
             .act([this] {
                 if (auto* p = actvity.get()) p->play();
-                level::set_active(level::stage_panel(kStagePanel, kWho), false);
-                level::set_active(level::stage_panel(kNextStagePanel, kWho), true);
+                level::set_active(level::stage_panel(*this, kStagePanel), false);
+                level::set_active(level::stage_panel(*this, kNextStagePanel), true);
                 level::hint(kStageDoneHint, true);
                 invoke("IndicationOff", kStageDoneHintTime);
             })

@@ -1,7 +1,7 @@
 #pragma once
 // The calculator's second stage: four dirt masks rubbed clean, seven broken keys pulled into the tray, seven
 // new keys fitted into their slots; then the last stage's panel is shown. A copy sits on the tray and on
-// every key slot; the step state is counter.brokebutton and, for the masks, counter.maskcount.
+// every key slot; the step state is the calculator's "keys" count and, for the masks, its "masks" count.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -11,9 +11,6 @@ namespace game {
 
 class brokenbuttons : public engine::Component {
 public:
-    // The live copy whose mask hook the mask engine calls; set on each copy's first frame.
-    static inline engine::Ref<brokenbuttons> instance;
-
     // The broken keys, pulled in slot order.
     std::vector<engine::Ref<engine::GameObject>> Brokenbutton;
     // The seven new keys, fitted in slot order.

@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
-#include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
 #include "game/tools/Itemdrag.h"
@@ -18,7 +17,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr std::string_view kWho = "brokenparts";
+// The calculator's count of broken parts in the first tray; stages by the calculator's numbering.
+constexpr std::string_view kTrayCount = "tray";
 constexpr int kStagePanel = 0;
 constexpr int kNextStagePanel = 1;
 constexpr int kTraySlot = 5;
@@ -109,7 +109,7 @@ void brokenparts::on_trigger_enter(engine::Collider2D& other) {
         {"broke", "collider4", &brokenparts::fitted, false, nullptr, kFitting},
         {"broke", "collider5", &brokenparts::fitted, false, nullptr, kFitting},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(&counter::brokecount, kWho));
+    level::dispatch_drop(*this, kDrops, other, level::count(*this, kTrayCount));
 }
 
 void brokenparts::into_tray(engine::GameObject& part) {
@@ -117,7 +117,7 @@ void brokenparts::into_tray(engine::GameObject& part) {
     if (!level::consume_as<itemdrag2>(part)) return;
     level::settle(&part);
     level::sound("itemplaceintray");
-    const int count = level::advance(&counter::brokecount, kWho);
+    const int count = level::advance(*this, kTrayCount);
     if (count < 1 || count > static_cast<int>(kTrayLandings.size())) return;
     const TrayLanding& row = kTrayLandings[static_cast<std::size_t>(count - 1)];
 
@@ -148,7 +148,7 @@ void brokenparts::tray_away() {
     StepChain(*this)
         .move(&tray, kTrayGone, kTrayGoneTime)
         .act([this] {
-            if (engine::GameObject* panel = level::stage_panel(kStagePanel, kWho))
+            if (engine::GameObject* panel = level::stage_panel(*this, kStagePanel))
                 for (int s = 0; s < kTraySlot; ++s)
                     if (engine::GameObject* part = item(s)) level::reparent(*part, *panel);
             for (const auto& p : NewParts) {
@@ -163,7 +163,7 @@ void brokenparts::TrayIn() {
     StepChain(*this)
         .move(item(kTraySlot), kTrayAt, kTrayInTime)
         .act([this] {
-            if (engine::GameObject* panel = level::stage_panel(kStagePanel, kWho))
+            if (engine::GameObject* panel = level::stage_panel(*this, kStagePanel))
                 for (const auto& p : NewParts)
                     if (engine::GameObject* part = p.get()) level::reparent(*part, *panel);
             level::set_box_collider(level::slot(NewParts, kFirstNewPart, *this, "NewParts"), true);
@@ -204,8 +204,8 @@ void brokenparts::stage_done() {
     StepChain(*this)
         .move(item(kTraySlot), kTrayDone, kTrayDoneTime)
         .act([this] {
-            level::set_active(level::stage_panel(kStagePanel, kWho), false);
-            level::set_active(level::stage_panel(kNextStagePanel, kWho), true);
+            level::set_active(level::stage_panel(*this, kStagePanel), false);
+            level::set_active(level::stage_panel(*this, kNextStagePanel), true);
             level::hint(kStageDoneHint, true);
             invoke("Offindication", kStageDoneHintTime);
         })

@@ -1,7 +1,7 @@
 #pragma once
 // The calculator's first stage: five broken inner parts go into the tray, the tray carries them off and
 // brings five new parts, and the new parts are fitted one target at a time; then the next stage's panel
-// is shown. A copy sits on the tray and on every fitting target; all step state is counter.brokecount.
+// is shown. A copy sits on the tray and on every fitting target; all step state is the calculator's "tray" count.
 #include <vector>
 
 #include "engine/core/component.h"

@@ -67,12 +67,12 @@ void close_and_finish(CalculatorStage& s) {
 // A drop that goes back: not taken, the count unmoved, and the tool home with its collider on again.
 ::testing::AssertionResult refused(CalculatorStage& s, const std::string& tool, const std::string& target) {
     const Vec3 home = s.at(tool).position();
-    const int before = s.counter().nutscount;
+    const int before = s.count();
     if (s.drop_on(tool, target)) return ::testing::AssertionFailure() << tool << " was taken by " << target;
     s.seconds(0.6);
     const Vec3 now = s.at(tool).position();
-    if (s.counter().nutscount != before)
-        return ::testing::AssertionFailure() << "the count moved to " << s.counter().nutscount;
+    if (s.count() != before)
+        return ::testing::AssertionFailure() << "the count moved to " << s.count();
     if (std::abs(now.x - home.x) > 1e-3f || std::abs(now.y - home.y) > 1e-3f)
         return ::testing::AssertionFailure() << tool << " did not go back";
     if (!s.collider_on(tool)) return ::testing::AssertionFailure() << tool << " cannot be picked up again";
@@ -101,7 +101,7 @@ TEST_P(OffScriptMoves, TheLevelStillFinishes) {
         c.move(s);
     }
     c.rest(s);
-    EXPECT_EQ(s.counter().nutscount, 16);
+    EXPECT_EQ(s.count(), 16);
     EXPECT_TRUE(s.harness.run_until([&] { return s.at("LevelComplete").active_self(); }, 5.5));
 }
 
@@ -113,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         // leaves, and the lid, the screws and the second screwdriver follow.
         OffScript{"LidBeforeTheNewCellsThenAClosingScrew", up_to_the_new_cells,
                   [](CalculatorStage& s) {
-                      ASSERT_EQ(s.counter().nutscount, 6);
+                      ASSERT_EQ(s.count(), 6);
                       EXPECT_TRUE(refused(s, kLid, kCompartment));
                       EXPECT_TRUE(refused(s, "ClosingScrew0", kCompartment));
                       EXPECT_FALSE(s.hint(22)) << "no closing screws before the lid";
                       s.carry("NewCell", kCompartment);
-                      EXPECT_EQ(s.counter().nutscount, 7);
+                      EXPECT_EQ(s.count(), 7);
                       s.seconds(0.6);
                       s.carry("NewCell1", kCompartment);
-                      EXPECT_EQ(s.counter().nutscount, 8);
+                      EXPECT_EQ(s.count(), 8);
                       s.seconds(1.7);
                       EXPECT_GT(s.at(kS3 + "CellHolder").local_position().x, 20.0f) << "the holder left";
                       EXPECT_TRUE(s.hint(21));
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](CalculatorStage& s) {
                       ASSERT_TRUE(s.drop_on(kSecondDriver, kCompartment));
-                      EXPECT_EQ(s.counter().nutscount, 13);
+                      EXPECT_EQ(s.count(), 13);
                       auto& screw = s.at("ClosingScrew0");
                       s.seconds(2.0);
                       EXPECT_TRUE(screw.get_component<engine::Animator>()->enabled()) << "cut short";

@@ -8,17 +8,16 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "common/game_types.h"
-#include "common/stage_panels.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
 #include "game/app/MainMenu.h"
-#include "game/flow/counter.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/indications.h"
 #include "game/levels/calculatorscene.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/tools/brokenbuttons.h"
 #include "platform/sdl/harness.h"
@@ -47,7 +46,6 @@ public:
         sdk::install(world, {harness.data_dir(), std::filesystem::path(MENDERY_ASSETS_DIR) / "config"});
         const auto stage = std::filesystem::path(__FILE__).parent_path() / "calculator_stage.json";
         loaded = harness.load_file(stage.string());
-        test_support::fill_stage_panels(world);
         // The level flow starts first; the level panel is shown later, as choosing a level does.
         frames(1);
         if (GameObject* root = world.find_any("Calculator")) root->set_active(true);
@@ -57,9 +55,6 @@ public:
     }
     ~CalculatorStage() {
         game::MainMenu::settingPanelCheck = false;
-        game::calculatorscene::instance.reset();
-        game::brokenbuttons::instance.reset();
-        game::MaskDispatch::clear_hooks();
     }
 
     GameObject& at(const std::string& path) {
@@ -111,13 +106,18 @@ public:
             if (pass % 2) t = 1 - t;
             return engine::Vec2{r.x + r.w * (0.05f + 0.9f * t), r.y + r.h * (0.05f + 0.9f * (y + 0.5f) / kRows)};
         };
-        const int before = counter().maskcount;
+        const int before = count("masks");
         harness.press(point(0));
-        for (int f = 1; f < static_cast<int>(secs * 60) && counter().maskcount == before; ++f) harness.move_to(point(f));
+        for (int f = 1; f < static_cast<int>(secs * 60) && count("masks") == before; ++f) harness.move_to(point(f));
         harness.release();
     }
 
-    game::counter& counter() { return *game::counter::instance; }
+    // A count of the calculator (its LevelState): "steps" of the last stage, "tray" of the first, "keys"
+    // and "masks" of the second (the last stage's masks go on from there).
+    int count(std::string_view name = "steps") {
+        const game::LevelState* s = game::LevelState::of(at("Calculator"));
+        return s ? s->value(name) : -1;
+    }
     // Switched on by the script (the panel it lies in may still be hidden).
     bool hint(int slot) {
         GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();

@@ -49,7 +49,7 @@ void expect_first_mask_counts(CalculatorStage& s, const std::string& stage, int 
     s.seconds(1.1);  // the brush comes in and the first rubbing area opens
     EXPECT_TRUE(s.shown(stage + "Dirt/Area0"));
     s.rub(stage + "Dirt/Dirt0");
-    EXPECT_EQ(s.counter().maskcount, count) << "one count per mask, for the live stage only";
+    EXPECT_EQ(s.count("masks"), count) << "one count per mask, for the live stage only";
     EXPECT_FALSE(mask_live(s.at(stage + "Dirt/Dirt0")));
     EXPECT_TRUE(mask_live(s.at(stage + "Dirt/Dirt1")));
     EXPECT_FALSE(s.shown(stage + "Dirt/Area0"));
@@ -76,7 +76,7 @@ struct HandOver {
     std::function<void(CalculatorStage&)> before;  // up to the stage's last drop
     std::string last, onto;
     int from, to, badge;
-    std::int32_t game::counter::*count;
+    const char* count;
     int count_at_end;
     std::string next;  // the next stage's objects
     int masks_before;
@@ -91,8 +91,8 @@ TEST_P(HandOvers, TheNextStageShowsInTheSameFrameAndTakesTheMasks) {
     c.before(s);
     ASSERT_TRUE(s.drop_on(c.last, c.onto));
     ASSERT_TRUE(hands_over(s, c.from, c.to, c.badge));
-    EXPECT_EQ(s.counter().*c.count, c.count_at_end);
-    EXPECT_EQ(s.counter().maskcount, c.masks_before);
+    EXPECT_EQ(s.count(c.count), c.count_at_end);
+    EXPECT_EQ(s.count("masks"), c.masks_before);
     expect_first_mask_counts(s, c.next, c.masks_before + 1);
     c.then(s);
 }
@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                      s.pull_parts();
                      s.fit_parts(4);
                  },
-                 CalculatorStage::new_part(4), CalculatorStage::target(4), 1, 2, 5, &game::counter::brokecount, 5, kS2,
+                 CalculatorStage::new_part(4), CalculatorStage::target(4), 1, 2, 5, "tray", 5, kS2,
                  0,
                  [](CalculatorStage& s) {
-                     EXPECT_FALSE(game::calculatorscene::instance) << "the last stage has not started";
+                     EXPECT_FALSE(s.world.find_component<game::calculatorscene>()) << "the last stage has not started";
                      s.seconds(3);
                      EXPECT_FALSE(s.hint(5)) << "the stage-done badge goes 4 s after it came";
                  }},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.pull_keys();
                      s.fit_keys(6);
                  },
-                 CalculatorStage::new_key(6), CalculatorStage::slot(6), 2, 3, 13, &game::counter::brokebutton, 14, kS3,
+                 CalculatorStage::new_key(6), CalculatorStage::slot(6), 2, 3, 13, "keys", 14, kS3,
                  4,
                  [](CalculatorStage& s) {
                      // Every new key sits in the first slot, so it stays with the front.
@@ -138,13 +138,13 @@ TEST(CalculatorSteps, MasksUnderTheKeysCountOnceEach) {
         const std::string mask = kS2 + "Dirt/Dirt" + std::to_string(i);
         if (i + 1 < 4) {
             s.rub(kS2 + "Dirt/Dirt" + std::to_string(i + 1), 1.5);
-            EXPECT_EQ(s.counter().maskcount, i) << "the next mask is not live yet";
+            EXPECT_EQ(s.count("masks"), i) << "the next mask is not live yet";
         }
         s.rub(mask);
-        EXPECT_EQ(s.counter().maskcount, i + 1);
+        EXPECT_EQ(s.count("masks"), i + 1);
         EXPECT_TRUE(s.at(mask).get_component<game::QuorinMasking>()->completed);
         s.rub(mask, 1.5);
-        EXPECT_EQ(s.counter().maskcount, i + 1) << "rubbing a clean mask again counts nothing";
+        EXPECT_EQ(s.count("masks"), i + 1) << "rubbing a clean mask again counts nothing";
     }
     EXPECT_FALSE(s.collider_on(CalculatorStage::broken_key(0)));
     s.seconds(1.05);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CalculatorSteps, TheLidIsFixedAndTheClosingScrewsComeLoose) {
     CalculatorStage s;
     s.up_to_the_lid();
-    EXPECT_EQ(s.counter().nutscount, 8);
+    EXPECT_EQ(s.count(), 8);
     EXPECT_TRUE(s.hint(21));
     auto& lid = s.at(kS3 + "Lid");
     engine::LogCapture log;
@@ -231,7 +231,7 @@ TEST(CalculatorSteps, TheLidIsFixedAndTheClosingScrewsComeLoose) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s.at("ClosingScrew" + std::to_string(i)).parent(), nullptr) << i;
     EXPECT_TRUE(s.hint(22));
     EXPECT_TRUE(s.hint(21)) << "switched on again by the second check, with nothing to show";
-    EXPECT_EQ(s.counter().nutscount, 8) << "the lid counts nothing";
+    EXPECT_EQ(s.count(), 8) << "the lid counts nothing";
     for (const engine::LogLine& l : log.lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
 }
 
@@ -247,7 +247,7 @@ TEST(CalculatorSteps, EachTurnIsCheckedThreeSecondsLater) {
         SCOPED_TRACE(k);
         auto& screw = s.at(kS3 + "Screws/Screw" + std::to_string(k - 1));
         ASSERT_TRUE(s.drop_on(kS3 + "Tools/Screwdriver", kS3 + "Screws/Screw" + std::to_string(k - 1)));
-        EXPECT_EQ(s.counter().nutscount, k);
+        EXPECT_EQ(s.count(), k);
         s.seconds(2.9);
         EXPECT_TRUE(screw.get_component<engine::Animator>()->enabled()) << "turning";
         s.seconds(0.15);
@@ -283,7 +283,7 @@ TEST(CalculatorSteps, TheLastTighteningEndsTheLevel) {
     auto& driver = s.at(kS3 + "Tools/SecondScrewdriver");
     EXPECT_TRUE(s.hint(17));
     ASSERT_TRUE(s.drop_on(kS3 + "Tools/SecondScrewdriver", kS3 + "Compartment"));
-    EXPECT_EQ(s.counter().nutscount, 16);
+    EXPECT_EQ(s.count(), 16);
     EXPECT_EQ(driver.get_component<engine::SpriteRenderer>()->sorting_order(), 34);
     s.seconds(3.05);
     EXPECT_FALSE(driver.get_component<engine::Animator>()->enabled());
@@ -340,14 +340,14 @@ TEST(CalculatorSteps, AWrongDropSnapsBack) {
     const std::string two = CalculatorStage::new_key(1);
     const Vec3 home = s.at(two).position();
     s.carry(two, CalculatorStage::slot(2));
-    EXPECT_EQ(s.counter().brokebutton, 8);
+    EXPECT_EQ(s.count("keys"), 8);
     s.seconds(0.6);
     EXPECT_NEAR(s.at(two).position().x, home.x, 1e-3);
     EXPECT_NEAR(s.at(two).position().y, home.y, 1e-3);
     EXPECT_TRUE(s.collider_on(two));
     EXPECT_TRUE(s.collider_on(CalculatorStage::slot(2)));
     s.carry(two, CalculatorStage::slot(1));
-    EXPECT_EQ(s.counter().brokebutton, 9);
+    EXPECT_EQ(s.count("keys"), 9);
 }
 
 // While the settings panel is open a part cannot be picked up, so nothing reaches the tray; once it is
@@ -360,12 +360,12 @@ TEST(CalculatorSteps, PartsIgnoreTheFingerWhileTheSettingsPanelIsOpen) {
     game::MainMenu::settingPanelCheck = true;
     s.carry(chip, kS1 + "Tray");
     s.seconds(0.6);
-    EXPECT_EQ(s.counter().brokecount, 0);
+    EXPECT_EQ(s.count("tray"), 0);
     EXPECT_EQ(s.at(chip).position(), home);
     EXPECT_TRUE(s.hint(0));
     game::MainMenu::settingPanelCheck = false;
     s.carry(chip, kS1 + "Tray");
-    EXPECT_EQ(s.counter().brokecount, 1);
+    EXPECT_EQ(s.count("tray"), 1);
     EXPECT_FALSE(s.hint(0));
     EXPECT_TRUE(s.hint(1));
 }

@@ -10,7 +10,6 @@
 #include "common/stage.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/particle_system.h"
-#include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
 
@@ -44,7 +43,6 @@ public:
         auto* c = at(path).get_component<engine::BoxCollider2D>();
         return c && c->takes_part();
     }
-    game::counter& registry() const { return *game::counter::instance; }
 };
 
 inline void expect_at(const GameObject& o, float x, float y, const char* what) {

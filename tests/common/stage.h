@@ -9,13 +9,14 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-#include "common/stage_panels.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
 #include "game/app/MainMenu.h"
+#include "game/flow/LevelState.h"
 #include "platform/sdl/harness.h"
 
 namespace stage {
@@ -35,15 +36,28 @@ public:
         : world(harness.world()), prefix_(std::move(prefix)) {
         game::MainMenu::settingPanelCheck = false;
         loaded = harness.load_file(file.string());
-        test_support::fill_stage_panels(world);
         // The level flow starts first; the level panel is shown later.
         frames(1);
-        if (GameObject* level = world.find_any(root)) level->set_active(true);
+        if (GameObject* level = world.find_any(root)) {
+            level->set_active(true);
+            root_ = level->ref();
+        }
         // Objects by the path they have in the file: the script re-parents some of them.
         world.for_each_object([this](GameObject& o) { by_path[o.path()] = o.ref(); });
         frames(1);
     }
     ~Stage() { game::MainMenu::settingPanelCheck = false; }
+
+    // The state of the level under test (its LevelState on the level's root), and one of its counts (-1
+    // without one).
+    game::LevelState* level_state() const {
+        const GameObject* r = root_.get();
+        return r ? game::LevelState::of(*r) : nullptr;
+    }
+    int level_count(std::string_view name = "steps") const {
+        const game::LevelState* s = level_state();
+        return s ? s->value(name) : -1;
+    }
 
     GameObject& at(const std::string& path) {
         auto it = prefix_.empty() ? by_path.end() : by_path.find(prefix_ + "/" + path);
@@ -96,6 +110,7 @@ public:
 
 private:
     std::string prefix_;
+    engine::Ref<GameObject> root_;
 };
 
 }  // namespace stage

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/level_state.h"
 #include "common/off_script.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
@@ -93,11 +94,9 @@ TEST_P(ConsoleOffScript, TheLevelStillFinishes) {
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(flow->Levelcomplete.get(), nullptr);
     EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
-    const game::counter* n = game::counter::instance.get();
-    ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->cansoleparts, 8);
-    EXPECT_EQ(n->maskcount, 3);
-    EXPECT_EQ(n->brokecansole, 10);
+    EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "parts"), 8);
+    EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "masks"), 3);
+    EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "buttons"), 10);
     if (c.check) c.check(h);
 }
 

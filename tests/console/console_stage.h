@@ -10,11 +10,10 @@ namespace console_test {
 class ConsoleStage : public bare_stage::LevelStage {
 public:
     ConsoleStage() : LevelStage(std::filesystem::path(__FILE__).parent_path() / "console_stage.json", "GameConsole") {}
-    ~ConsoleStage() { game::GameCansole::instance.reset(); }
 
-    int parts() const { return registry().cansoleparts; }
-    int masks() const { return registry().maskcount; }
-    int buttons() const { return registry().brokecansole; }
+    int parts() const { return level_count("parts"); }
+    int masks() const { return level_count("masks"); }
+    int buttons() const { return level_count("buttons"); }
 
     static constexpr const char* kStage1 = "GameConsole/Stage1";
     static constexpr const char* kStage2 = "GameConsole/Stage2";

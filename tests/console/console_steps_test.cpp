@@ -7,7 +7,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/flow/changescene.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/mask/QuorinMasking.h"
 
 using console_test::ConsoleStage;
@@ -150,7 +149,7 @@ TEST(ConsoleSteps, MasksDispatchOnlyWhileStageTwoIsActive) {
         s.at(ConsoleStage::kStage2).set_active(false);
         s.at(ConsoleStage::kStage1).set_active(true);
         s.frames(1);
-        game::MaskDispatch::run();
+        s.level_state()->mask_completed();
         EXPECT_EQ(s.masks(), 0) << "stage 2 is hidden";
         EXPECT_TRUE(dirt.get_component<game::QuorinMasking>()->enabled());
     }
@@ -184,7 +183,7 @@ TEST(ConsoleSteps, MasksDispatchOnlyWhileStageTwoIsActive) {
     EXPECT_TRUE(t.hint(6));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(t.collider_on(ConsoleStage::broken_button(i))) << i;
     // More cleaned masks change nothing here.
-    game::MaskDispatch::run();
+    t.level_state()->mask_completed();
     EXPECT_EQ(t.masks(), 4);
     EXPECT_TRUE(t.hint(6));
 }
@@ -282,8 +281,9 @@ TEST(ConsoleSteps, RegistersItsSkipContextAndCompletingClearsIt) {
     EXPECT_EQ(flow->current_skip_identifier(), "GameConsole");
     s.finish_stage_one();
     EXPECT_EQ(flow->current_skip_identifier(), "GameConsole") << "the front's copies register again";
-    ASSERT_TRUE(game::GameCansole::instance);
-    game::GameCansole::instance->LevelcompleteActive();
+    auto* console = s.world.find_component<game::GameCansole>();
+    ASSERT_TRUE(console);
+    console->LevelcompleteActive();
     EXPECT_TRUE(s.at("LevelComplete").active_self());
     EXPECT_TRUE(s.effect_playing(0));
     EXPECT_EQ(flow->current_skip_identifier(), "");

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/level_state.h"
 #include "common/off_script.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
@@ -87,8 +88,7 @@ TEST_P(DroneOffScript, TheLevelStillFinishes) {
     ASSERT_NE(flow, nullptr);
     ASSERT_NE(flow->Levelcomplete.get(), nullptr);
     EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
-    ASSERT_NE(game::counter::instance.get(), nullptr);
-    EXPECT_EQ(game::counter::instance->brokebutton, 26);
+    EXPECT_EQ(level_state::count(h.world(), "Levels/DroneCamera"), 26);
     if (c.check) c.check(h);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/level_state.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
@@ -34,7 +35,7 @@ protected:
         return walkthrough::play(*h, walkthrough::file("drone"), stop, through);
     }
     GameObject& get(const std::string& path) { return h->get(kRoot + "/" + path); }
-    int count() const { return game::counter::instance ? game::counter::instance->brokebutton : -1; }
+    int count() const { return level_state::count(h->world(), kRoot); }
     bool collider_on(GameObject& o) {
         auto* c = o.get_component<engine::BoxCollider2D>();
         return c && c->enabled();

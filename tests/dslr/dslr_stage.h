@@ -46,7 +46,6 @@ using test_support::register_types_once;
 class DslrStage : public bare_stage::LevelStage {
 public:
     DslrStage() : LevelStage(std::filesystem::path(__FILE__).parent_path() / "dslr_stage.json", "DslrCamera") {}
-    ~DslrStage() { game::Dslrcamera::instance.reset(); }
 
     // Drops aim at the target's collider: the tray's sits away from its object, which stays at the
     // level's origin so that the tray's landing points read as the level's.
@@ -66,7 +65,7 @@ public:
 
     engine::Vec2 local(const std::string& path) { return at(path).local_position().xy(); }
 
-    // Rubs a w x h area around the mask's centre in rows until counter.maskcount moves on (or `passes`
+    // Rubs a w x h area around the mask's centre in rows until the camera's mask count moves on (or `passes`
     // rubs are done); returns the rubs it took.
     int rub(const std::string& path, int passes = 6) {
         const Vec3 centre = at(path).position();
@@ -86,8 +85,8 @@ public:
         return done;
     }
 
-    int count() const { return game::counter::instance ? game::counter::instance->brokendslr : -1; }
-    int masks() const { return game::counter::instance ? game::counter::instance->maskcount : -1; }
+    int count() const { return level_count(); }
+    int masks() const { return level_count("masks"); }
 
     // ---- the script up to a given point ----
     void play_lens() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/level_state.h"
 #include "dslr_stage.h"
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
@@ -45,8 +46,9 @@ TEST(DslrSteps, StartsWithTheCrackedLensToTap) {
     EXPECT_EQ(mask_parts_on(s.at(mask(0))), 0) << "the first mask lies under the closed cover";
     EXPECT_EQ(mask_parts_on(s.at(mask(1))), 0);
     for (int i = 0; i < 14; ++i) EXPECT_FALSE(s.collider_on(broken(i))) << broken(i);
-    ASSERT_TRUE(game::Dslrcamera::instance);
-    EXPECT_EQ(game::Dslrcamera::instance->targetPositions.size(), 36u);
+    auto* camera = s.world.find_component<game::Dslrcamera>();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->targetPositions.size(), 36u);
 }
 
 // The cracked lens wobbles off in four legs; only then does the new lens come, and it fits with a jump
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Dslr, DslrTaps,
                          ::testing::Values(TapCase{"Lens", false, kLens}, TapCase{"Cover", true, kCover}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each cleaned mask advances counter.maskcount by exactly one and hands over to the next; the second sends
+// Each cleaned mask advances the camera's mask count by exactly one and hands over to the next; the second sends
 // the brush away and brings the tray with the first broken button open.
 TEST(DslrSteps, TheTwoMasksAdvanceTheMaskCountOnceEach) {
     DslrStage s;
@@ -178,7 +180,7 @@ TEST(DslrSteps, AMaskCountsForTheCameraOnlyWhileItsStageIsActive) {
     s.release();
     ASSERT_TRUE(s.at("Stages/Phone/Grime").get_component<game::QuorinMasking>()->completed);
     EXPECT_EQ(s.masks(), 0);
-    EXPECT_EQ(game::counter::instance->phonecount, 1) << "the other level's count moved instead";
+    EXPECT_EQ(level_state::count(s.world, "Stages/Phone"), 1) << "the other level's count moved instead";
 
     elsewhere.set_active(false);
     stage.set_active(true);
@@ -287,7 +289,7 @@ TEST(DslrSteps, TheTwoJumpsAtEighteenEndOnTheCapsSpot) {
     DslrStage s;
     s.play_until(DslrStage::Step::Buttons);
     engine::LogCapture log;
-    game::counter::instance->brokendslr = 17;
+    s.level_state()->count("steps") = 17;
     ASSERT_TRUE(s.drop_on(broken(0), kTrayTarget));
     ASSERT_EQ(s.count(), 18);
     // The hand-over re-parents the button under the tray target, whose origin is the level's while the

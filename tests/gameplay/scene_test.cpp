@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/flow/counter.h"
+#include "game/flow/LevelState.h"
 #include "game/levels/phonescene.h"
 #include "common/levels.h"
 #include "gameplay_world.h"
@@ -99,25 +100,34 @@ TEST(GameplayScene, TilesAreLaidOutByPage) {
     }
 }
 
-TEST(GameplayScene, StagePanelsAreRealObjectsInsideTheirLevels) {
+// Every level carries its own state on its root; its stage panels and the stages that take masks are real
+// objects inside that level, and none shows on the selection screen.
+TEST(GameplayScene, EveryLevelOwnsItsStagePanels) {
     Game g;
     open_selection(g, 0);
-    auto* c = game::counter::instance.get();
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->panels.size(), 8u);
     const game::changescene& f = g.flow();
-    // By index: 0-2 calculator, 3 DSLR camera, 4-5 game console, 6 phone, 7 oven.
-    const std::vector<int> level_of = {8, 8, 8, 4, 6, 6, 0, 9};
-    for (std::size_t i = 0; i < c->panels.size(); ++i) {
-        SCOPED_TRACE(i);
-        engine::GameObject* p = c->panels[i].get();
-        ASSERT_NE(p, nullptr);
-        EXPECT_FALSE(p->active_in_hierarchy()) << "no stage panel counts on the selection screen";
-        bool inside = false;
-        for (engine::GameObject* o = p; o && !inside; o = o->parent()) inside = o == f.Levels1[level_of[i]].get();
-        EXPECT_TRUE(inside) << p->path();
+    ASSERT_EQ(static_cast<int>(f.Levels1.size()), kCount);
+    const std::map<std::string, std::pair<std::size_t, std::size_t>> stages_and_mask_rows = {
+        {"Phone", {1, 1}}, {"DslrCamera", {1, 1}}, {"GameConsole", {2, 1}}, {"Calculator", {3, 2}}, {"Oven", {1, 1}}};
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kLevels[i].object);
+        engine::GameObject* root = f.Levels1[i].get();
+        ASSERT_NE(root, nullptr);
+        const auto* s = root->get_component<game::LevelState>();
+        ASSERT_NE(s, nullptr) << "the level's scene file carries its state";
+        const auto it = stages_and_mask_rows.find(kLevels[i].object);
+        const auto want = it == stages_and_mask_rows.end() ? std::pair<std::size_t, std::size_t>{0, 0} : it->second;
+        EXPECT_EQ(s->stages.size(), want.first);
+        EXPECT_EQ(s->maskStages.size(), want.second);
+        std::vector<const engine::GameObject*> panels;
+        for (const auto& p : s->stages) panels.push_back(p.get());
+        for (const auto& m : s->maskStages) panels.push_back(m.stage.get());
+        for (const engine::GameObject* p : panels) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(p->active_in_hierarchy()) << "no stage panel counts on the selection screen";
+            EXPECT_EQ(game::LevelState::of(*p), s) << p->path() << " lies in its own level";
+        }
     }
-    EXPECT_EQ(c->panels[6].get(), f.Levels1[0].get());
 }
 
 // Each level plays to its end in its own walkthrough (tests/levels); here each tile opens its own panel.

@@ -11,7 +11,7 @@ public:
     HeadphonesStage()
         : LevelStage(std::filesystem::path(__FILE__).parent_path() / "headphones_stage.json", "Headphones") {}
 
-    int count() const { return game::counter::instance ? game::counter::instance->headphone : -1; }
+    int count() const { return level_count(); }
 
     // In the order the script opens them.
     static std::string old_part(int i) {

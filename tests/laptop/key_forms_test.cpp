@@ -9,6 +9,7 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
 #include "game/levels/leptopscene.h"
 #include "game/tools/Itemdrag.h"
@@ -45,7 +46,11 @@ protected:
         for (const char* name : {"Tool0", "Tool1", "Holder", "Screwdriver"}) tools.push_back(w.create_object(name).ref());
         for (const char* name : {"View0", "View1", "View2"}) views.push_back(w.create_object(name).ref());
         views[2]->set_active(false);
+        // The laptop's own state, on the level root the socket lies in.
+        GameObject& laptop = w.create_object("Laptop");
+        level = &laptop.add_component<game::LevelState>();
         socket = &box_object(w, "Socket", true);
+        socket->set_parent(&laptop, false);
         socket->set_tag("brokebuttons");
         socket->set_position({0, 0, 0});
         auto& c = socket->add_component<game::leptopscene>();
@@ -73,6 +78,7 @@ protected:
 
     engine::World world;
     game::counter* registry = nullptr;
+    game::LevelState* level = nullptr;
     engine::Camera* camera = nullptr;
     std::vector<engine::Ref<GameObject>> empty, change, tools, views;
     GameObject* socket = nullptr;
@@ -81,9 +87,9 @@ protected:
 
 TEST_F(KeysByCount, TheFirstKeyLandsInItsSocketAndOpensTheNext) {
     engine::LogCapture log;
-    registry->leptopclean = 17;
+    level->count("steps") = 17;
     drop_key();
-    EXPECT_EQ(registry->leptopclean, 18);
+    EXPECT_EQ(level->count("steps"), 18);
     EXPECT_FALSE(socket->get_component<engine::BoxCollider2D>()->enabled()) << "the socket takes one key";
     EXPECT_FALSE(key->get_component<engine::BoxCollider2D>()->enabled()) << "consumed";
     EXPECT_EQ(key->parent(), socket);
@@ -99,9 +105,9 @@ TEST_F(KeysByCount, TheFirstKeyLandsInItsSocketAndOpensTheNext) {
 // The tenth changes the view like the first form, but leaves the camera where it is.
 TEST_F(KeysByCount, TheTenthTurnsTheLaptopOverWithoutAZoom) {
     engine::LogCapture log;
-    registry->leptopclean = 26;
+    level->count("steps") = 26;
     drop_key();
-    EXPECT_EQ(registry->leptopclean, 27);
+    EXPECT_EQ(level->count("steps"), 27);
     seconds(0.55 + 2.05);
     EXPECT_FALSE(views[1]->active_self());
     EXPECT_TRUE(views[2]->active_self());
@@ -118,9 +124,9 @@ TEST_F(KeysByCount, AtAnotherCountTheKeyIsRefused) {
     engine::LogCapture log;
     for (int at : {16, 27, 40}) {
         SCOPED_TRACE(at);
-        registry->leptopclean = at;
+        level->count("steps") = at;
         drop_key();
-        EXPECT_EQ(registry->leptopclean, at);
+        EXPECT_EQ(level->count("steps"), at);
         EXPECT_TRUE(socket->get_component<engine::BoxCollider2D>()->enabled());
         EXPECT_TRUE(key->get_component<game::DragTool>()->isColide) << "still held";
         EXPECT_EQ(key->parent(), nullptr);
@@ -135,9 +141,9 @@ TEST_F(KeysByCount, OnlyTheNamedToolKindIsTaken) {
     frames(1);
     key->add_component<game::itemdrag2>();
     frames(1);
-    registry->leptopclean = 17;
+    level->count("steps") = 17;
     drop_key();
-    EXPECT_EQ(registry->leptopclean, 17);
+    EXPECT_EQ(level->count("steps"), 17);
     EXPECT_TRUE(key->get_component<game::DragTool>()->isColide);
 }
 

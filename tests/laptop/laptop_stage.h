@@ -15,7 +15,7 @@ inline const char* const kParts[] = {"Fan", "Wifi", "Ssd", "Heatsink", "Cpu", "R
 
 class LaptopStage : public level_test::LevelStage {
 public:
-    LaptopStage() : LevelStage("Laptop", &game::counter::leptopclean) {}
+    LaptopStage() : LevelStage("Laptop") {}
 
     engine::Camera& camera() { return *engine::Camera::main(world); }
     // Presses the tool where its collider is, glides it onto the target's collider and lets go there.

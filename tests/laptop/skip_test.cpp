@@ -3,6 +3,7 @@
 // the reward, not from the level's own end.
 #include <gtest/gtest.h>
 
+#include "common/level_state.h"
 #include "engine/render/particle_system.h"
 #include "game/flow/counter.h"
 #include "gameplay/gameplay_world.h"
@@ -36,7 +37,7 @@ TEST(LaptopSkip, AGrantedRewardFinishesTheLevelThroughTheLaptopContext) {
     EXPECT_EQ(g.ad_events("Reward", "Laptop_SkipReward"), 1);
     EXPECT_FALSE(g.get("Levels/Laptop/Effects/Complete").get_component<engine::ParticleSystem>()->is_alive())
         << "the laptop's own completion did not run";
-    EXPECT_EQ(game::counter::instance->leptopclean, 0) << "no step was skipped through";
+    EXPECT_EQ(level_state::count(g.harness.world(), "Levels/Laptop"), 0) << "no step was skipped through";
     EXPECT_FALSE(g.flow().skip_flow_active());
     EXPECT_EQ(g.flow().current_skip_identifier(), "");
     EXPECT_EQ(g.progressions("Level2", "Completed"), 1);

@@ -1,5 +1,6 @@
 // The level kit on small worlds: the step kinds a level script chains, the helpers it calls, animators
-// that keep their pose, the falling body of the landing hop, and mask rows bound to a controller.
+// that keep their pose, the falling body of the landing hop, mask rows bound to a controller, and the state
+// each level keeps for itself.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "common/missing_lines.h"
-#include "common/stage_panels.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -21,11 +21,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
 #include "game/tools/Itemdrag.h"
@@ -49,7 +49,9 @@ class Kit : public ::testing::Test {
 protected:
     void SetUp() override {
         world.set_build_list({{"Stage", [this](engine::World& w) {
-                                   owner = &w.create_object("Owner").add_component<Owner>();
+                                   GameObject& root = w.create_object("Level");
+                                   level = &root.add_component<game::LevelState>();
+                                   owner = &w.create_object("Owner", &root).add_component<Owner>();
                                    GameObject& c = w.create_object("Counter");
                                    registry = &c.add_component<game::counter>();
                                    GameObject& cam = w.create_object("Camera");
@@ -70,7 +72,8 @@ protected:
 
 public:
     engine::World world;
-    Owner* owner = nullptr;
+    game::LevelState* level = nullptr;
+    Owner* owner = nullptr;  // a controller of that level
     game::counter* registry = nullptr;
     engine::Camera* camera = nullptr;
     GameObject* parent = nullptr;
@@ -264,12 +267,13 @@ TEST_F(Kit, ARowTakesADropOnlyAtItsCountsAndARefusedPartAnswersWhenLetGoThere) {
 }
 
 TEST_F(Kit, AGateFiresOnceAtOrPastItsCount) {
-    EXPECT_FALSE(game::level::gate("t:done", 26, 27));
-    EXPECT_TRUE(game::level::gate("t:done", 28, 27)) << "passed over by a quick second drop";
-    EXPECT_FALSE(game::level::gate("t:done", 28, 27)) << "the second check of the same count";
-    EXPECT_FALSE(game::level::gate("t:done", 29, 27));
-    EXPECT_TRUE(game::level::gate_fired("t:done"));
-    EXPECT_TRUE(game::level::gate("t:other", 27, 27)) << "each gate by its name";
+    EXPECT_FALSE(game::level::gate(*owner, "t:done", 26, 27));
+    EXPECT_TRUE(game::level::gate(*owner, "t:done", 28, 27)) << "passed over by a quick second drop";
+    EXPECT_FALSE(game::level::gate(*owner, "t:done", 28, 27)) << "the second check of the same count";
+    EXPECT_FALSE(game::level::gate(*owner, "t:done", 29, 27));
+    EXPECT_TRUE(game::level::gate_fired(*owner, "t:done"));
+    EXPECT_TRUE(game::level::gate(*owner, "t:other", 27, 27)) << "each gate by its name";
+    EXPECT_TRUE(level->fired("t:done")) << "kept by the level";
 }
 
 TEST_F(Kit, ASettledPartCanNeverBePickedUpOrTakenAgain) {
@@ -286,12 +290,12 @@ TEST_F(Kit, ASettledPartCanNeverBePickedUpOrTakenAgain) {
     EXPECT_TRUE(game::level::consume(*a)) << "a step that takes it out again";
 }
 
-TEST_F(Kit, AStagePanelComesFromTheCounterAndAMissingOneIsAFault) {
-    registry->panels = {parent->ref()};
-    EXPECT_EQ(game::level::stage_panel(0, "test"), parent);
+TEST_F(Kit, AStagePanelComesFromTheCallersLevelAndAMissingOneIsAFault) {
+    level->stages = {parent->ref()};
+    EXPECT_EQ(game::level::stage_panel(*owner, 0), parent);
     missing_lines::Expected log;
-    EXPECT_EQ(game::level::stage_panel(1, "test"), nullptr);
-    EXPECT_TRUE(log.contains("test: counter.panels[1] is empty"));
+    EXPECT_EQ(game::level::stage_panel(*owner, 1), nullptr);
+    EXPECT_TRUE(log.contains("stage 1 of Level is missing"));
 }
 
 TEST_F(Kit, AMaskSwitchesItsThreePartsTogether) {
@@ -312,21 +316,68 @@ TEST_F(Kit, AMaskSwitchesItsThreePartsTogether) {
 }
 
 TEST_F(Kit, MaskRowsCallTheirControllerOnlyWhileItLives) {
-    game::MaskDispatch::clear_hooks();
-    // Only the phone's row is live: its panel is shown, the others are hidden.
-    GameObject& hidden = world.create_object("Hidden");
+    // Only the first stage is live: shown; the second is hidden.
+    GameObject& hidden = world.create_object("Hidden", &level->object());
     hidden.set_active(false);
-    registry->panels.assign(test_support::mask_panel_count(), hidden.ref());
-    registry->panels[6] = parent->ref();
-    game::MaskDispatch::set_hook(game::MaskDispatch::Row::Phone, *owner, "Hook");
-    game::MaskDispatch::run();
+    level->stages = {parent->ref(), hidden.ref()};
+    level->maskStages = {{hidden.ref(), "masks"}, {parent->ref(), "steps"}};
+    game::level::on_mask(*owner, 0, "Hook");
+    level->mask_completed();
     EXPECT_EQ(owner->calls, 1);
+    EXPECT_EQ(game::level::count(*owner), 1) << "the shown stage's row counts steps";
+    EXPECT_EQ(game::level::count(*owner, "masks"), 0) << "the hidden stage's row counts nothing";
     world.destroy(owner->object());
     frames(1);
     missing_lines::Expected log;
-    game::MaskDispatch::run();
-    EXPECT_TRUE(log.contains("a level that is gone"));
-    game::MaskDispatch::clear_hooks();
+    level->mask_completed();
+    EXPECT_TRUE(log.contains("a controller that is gone"));
+}
+
+TEST_F(Kit, AStageThatTakesNoMasksAndAControllerInNoLevelAreFaults) {
+    level->stages = {parent->ref()};
+    engine::LogCapture log;
+    game::level::on_mask(*owner, 0, "Hook");
+    EXPECT_TRUE(log.contains("which no maskStages row names"));
+    auto& stray = world.create_object("Stray").add_component<Owner>();
+    missing_lines::Expected missing;
+    EXPECT_EQ(game::level::advance(stray), -1);
+    EXPECT_FALSE(game::level::gate(stray, "t:done", 1, 1));
+    EXPECT_TRUE(missing.contains("Stray: its level is missing"));
+}
+
+// Two levels in one world: each keeps its own counts and gates, and a completed mask of one reaches only
+// its own stages and controllers, even while both levels' stages show.
+TEST_F(Kit, TwoLevelsKeepTheirStateApart) {
+    GameObject& other_root = world.create_object("Other");
+    auto& other = other_root.add_component<game::LevelState>();
+    auto& other_owner = world.create_object("Owner", &other_root).add_component<Owner>();
+    GameObject& stage = world.create_object("Stage", &level->object());
+    GameObject& other_stage = world.create_object("Stage", &other_root);
+    level->stages = {stage.ref()};
+    level->maskStages = {{stage.ref(), "masks"}};
+    other.stages = {other_stage.ref()};
+    other.maskStages = {{other_stage.ref(), "masks"}};
+    game::level::on_mask(*owner, 0, "Hook");
+    game::level::on_mask(other_owner, 0, "Hook");
+
+    EXPECT_EQ(game::level::advance(*owner), 1);
+    EXPECT_EQ(game::level::advance(*owner), 2);
+    EXPECT_EQ(game::level::advance(other_owner), 1) << "the other level counts from its own start";
+    EXPECT_EQ(game::level::count(*owner), 2);
+    EXPECT_EQ(game::level::advance(*owner, "keys"), 1) << "a second count of the same level";
+    EXPECT_EQ(game::level::count(other_owner, "keys"), 0);
+
+    EXPECT_TRUE(game::level::gate(*owner, "parts in", 2, 2));
+    EXPECT_FALSE(game::level::gate_fired(other_owner, "parts in")) << "a gate of one level is not another's";
+    EXPECT_TRUE(game::level::gate(other_owner, "parts in", 1, 1));
+    EXPECT_FALSE(game::level::gate(*owner, "parts in", 3, 2));
+
+    EXPECT_EQ(game::level::stage_panel(other_owner, 0), &other_stage);
+    level->mask_completed();
+    EXPECT_EQ(owner->calls, 1);
+    EXPECT_EQ(other_owner.calls, 0) << "the other level heard nothing";
+    EXPECT_EQ(game::level::count(*owner, "masks"), 1);
+    EXPECT_EQ(game::level::count(other_owner, "masks"), 0);
 }
 
 // The landing hop: a body sleeps until it is given a velocity, rises, falls and lands on a solid collider.

@@ -14,7 +14,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/app/MainMenu.h"
 #include "game/flow/changescene.h"
-#include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
 #include "common/stage.h"
@@ -26,17 +25,17 @@ using engine::Vec3;
 
 class LevelStage : public stage::Stage {
 public:
-    // `root` is the level panel to show ("Television", "Watch"); `count` its step counter. Paths are given
-    // below the root.
-    LevelStage(const std::string& root, std::int32_t game::counter::*count)
-        : Stage(std::filesystem::path(__FILE__).parent_path() / "level_stage.json", root, root), count_(count) {}
+    // `root` is the level panel to show ("Television", "Watch"); its step count is the one count() reads.
+    // Paths are given below the root.
+    explicit LevelStage(const std::string& root)
+        : Stage(std::filesystem::path(__FILE__).parent_path() / "level_stage.json", root, root) {}
 
     using Stage::carry;
     using Stage::drop_on;
     void carry(const std::string& tool, const std::string& target) { carry(tool, grip(target)); }
     bool drop_on(const std::string& tool, const std::string& target) { return drop_on(tool, grip(target)); }
 
-    int count() const { return game::counter::instance ? game::counter::instance.get()->*count_ : -1; }
+    int count() const { return level_count(); }
     // Switched on by the script (the view it lies in may still be hidden).
     bool hint(int slot) {
         GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();
@@ -57,9 +56,6 @@ public:
         return at(path).get_component<engine::SpriteRenderer>()->sorting_order();
     }
     bool completed() { return world.find_any("LevelComplete")->active_self(); }
-
-private:
-    std::int32_t game::counter::*count_;
 };
 
 inline void expect_at(const GameObject& o, float x, float y, const char* what) {

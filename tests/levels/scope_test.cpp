@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/level_state.h"
 #include "common/walkthrough.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -79,7 +80,7 @@ TEST(LevelScope, ALevelThatWasLeftIsNeverCalledBack) {
     EXPECT_TRUE(game::changescene::instance->Levelcomplete->active_in_hierarchy());
     EXPECT_EQ(completions(w, "Level6"), 1);
     EXPECT_EQ(completions(w, "Level1"), 0) << "the phone was left, not completed";
-    EXPECT_EQ(game::counter::instance->phonecount, 0);
+    EXPECT_EQ(level_state::count(w, "Levels/Phone"), 0) << "a fresh phone in the new scene";
     for (const engine::LogLine& l : log.lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 // A headless world for mask tests: a main camera (100 px per unit, screen centre at the world origin), the
-// EventSystem, a counter with its eight stage panels, and masks built as the scenes build them (quad, renderer
-// with a clearing image, mesh collider on a paint layer, QuorinMasking, terynaam). Input goes through the
-// engine's feeding API one frame at a time.
-#include <algorithm>
+// EventSystem, a level (root "Level" with its LevelState and stage panels), and masks built as the scenes
+// build them (quad, renderer with a clearing image, mesh collider on a paint layer, QuorinMasking, terynaam),
+// in that level unless told otherwise. Input goes through the engine's feeding API one frame at a time.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 
-#include "common/stage_panels.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/mesh_collider.h"
@@ -19,8 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/event_system.h"
-#include "game/flow/counter.h"
-#include "game/mask/MaskDispatch.h"
+#include "game/flow/LevelState.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
 
@@ -50,10 +47,20 @@ struct MaskSpec {
     bool collider = true;
     bool watcher = true;  // terynaam
     std::function<void(game::QuorinMasking&)> setup;  // scene values, applied before set-up runs
-    engine::GameObject* parent = nullptr;
+    engine::GameObject* parent = nullptr;  // null: the level's root
 };
 
-// Rows that hooks were called in, with the counter value each saw.
+// A stage panel of the test level: whether it shows, and whether (and on which count) it takes completed
+// masks.
+struct StageSpec {
+    StageSpec(bool on) : active(on) {}  // NOLINT: a plain flag reads best in the tables
+    StageSpec(bool on, std::string c, bool row = true) : active(on), count(std::move(c)), takes_masks(row) {}
+    bool active;
+    std::string count = "masks";
+    bool takes_masks = true;
+};
+
+// Rows that hooks were called in, with the count value each saw.
 struct HookLog {
     std::vector<std::string> calls;
 };
@@ -62,25 +69,26 @@ class MaskWorld {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    // `build` adds the test's objects; `panels_active` gives the active flag of the first stage panels (the
-    // counter gets one for every index a mask row reads, the rest hidden).
-    explicit MaskWorld(std::function<void(MaskWorld&)> build, std::vector<bool> panels_active = {},
+    // `build` adds the test's objects; `stages` the level's stage panels "Level/Stage<i>", in the order the
+    // level tells them of a completed mask.
+    explicit MaskWorld(std::function<void(MaskWorld&)> build, std::vector<StageSpec> stages = {},
                        bool with_event_system = true) {
         reset_statics();
-        world.set_build_list({{"Game", [this, build, panels_active, with_event_system](engine::World& w) {
+        world.set_build_list({{"Game", [this, build, stages, with_event_system](engine::World& w) {
                                    auto& cam = w.create_object("Main Camera");
                                    cam.set_tag(std::string(engine::Camera::kMainCameraTag));
                                    cam.set_position({0, 0, -10});
                                    camera = &cam.add_component<engine::Camera>();
                                    if (with_event_system)
                                        events = &w.create_object("EventSystem").add_component<engine::EventSystem>();
-                                   auto& reg = w.create_object("Registries");
-                                   registry = &reg.add_component<game::counter>();
-                                   const std::size_t n = std::max(panels_active.size(), test_support::mask_panel_count());
-                                   for (std::size_t i = 0; i < n; ++i) {
-                                       auto& p = w.create_object("Panel" + std::to_string(i));
-                                       p.set_active(i < panels_active.size() && panels_active[i]);
-                                       registry->panels.push_back(p.ref());
+                                   auto& root = w.create_object("Level");
+                                   level = &root.add_component<game::LevelState>();
+                                   for (std::size_t i = 0; i < stages.size(); ++i) {
+                                       auto& p = w.create_object("Stage" + std::to_string(i), &root);
+                                       p.set_active(stages[i].active);
+                                       level->stages.push_back(p.ref());
+                                       if (stages[i].takes_masks)
+                                           level->maskStages.push_back({p.ref(), stages[i].count});
                                    }
                                    if (build) build(*this);
                                },
@@ -91,17 +99,14 @@ public:
     ~MaskWorld() { reset_statics(); }
 
     // Every stage panel a mask row reads, shown.
-    static std::vector<bool> all_panels_active() { return std::vector<bool>(test_support::mask_panel_count(), true); }
 
     static void reset_statics() {
         game::QuorinMasking::stopTouch = false;
         game::QuorinMasking::total_paint = 0;
-        game::MaskDispatch::clear_hooks();
-        game::counter::instance.reset();
     }
 
     game::QuorinMasking& add_mask(const MaskSpec& desc) {
-        auto& o = world.create_object(desc.name, desc.parent);
+        auto& o = world.create_object(desc.name, desc.parent ? desc.parent : &level->object());
         o.set_position(desc.position);
         o.set_layer(desc.layer);
         auto& mf = o.add_component<engine::MeshFilter>();
@@ -116,13 +121,13 @@ public:
         return m;
     }
 
-    // Every level hook records its name and the counter value it saw.
+    // Every stage's hook records the stage's name and the value its count had.
     void record_hooks() {
-        for (const auto& info : game::MaskDispatch::rows()) {
-            const auto field = info.field;
-            const std::string name(info.hook);
-            game::MaskDispatch::set_hook(info.row, [this, field, name] {
-                hooks.calls.push_back(name + "=" + std::to_string(game::counter::instance.get()->*field));
+        for (const auto& row : level->maskStages) {
+            const engine::Ref<engine::GameObject> stage = row.stage;
+            const std::string count = row.count;
+            level->on_mask(stage.get(), [this, stage, count] {
+                hooks.calls.push_back(stage->name() + "=" + std::to_string(level->value(count)));
             });
         }
     }
@@ -153,7 +158,7 @@ public:
     engine::World world;
     engine::Camera* camera = nullptr;
     engine::EventSystem* events = nullptr;
-    game::counter* registry = nullptr;
+    game::LevelState* level = nullptr;
     HookLog hooks;
 };
 

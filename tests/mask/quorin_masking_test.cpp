@@ -277,7 +277,7 @@ TEST(MaskPointer, NothingIsPaintedWhileTheEventSystemHasASelection) {
     mw.press(mw.texel(30, 30));
     const int after_press = transparent(*m);
     EXPECT_GT(after_press, 0);
-    mw.events->set_selected(mw.registry->panels[0].get());
+    mw.events->set_selected(&mw.level->object());
     mw.drag(mw.texel(200, 200));
     EXPECT_EQ(transparent(*m), after_press);
     mw.events->set_selected(nullptr);
@@ -421,7 +421,7 @@ TEST(MaskCoverage, TheTwentyNinthStampNeverCompletesTheThirtiethDoes) {
             };
             m = &w.add_mask(s);
         },
-        {false, false, false, false, false, false, true, false});
+        {{true, "steps"}});
     mw.record_hooks();
     engine::LogCapture log;
     for (int i = 0; i < 29; ++i) m->DrawCircle(32, 32);
@@ -430,8 +430,8 @@ TEST(MaskCoverage, TheTwentyNinthStampNeverCompletesTheThirtiethDoes) {
     m->DrawCircle(32, 32);
     EXPECT_TRUE(m->completed);
     EXPECT_TRUE(log.contains("part2"));
-    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"phonescene.MasksCheck=1"});
-    EXPECT_EQ(mw.registry->phonecount, 1);
+    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"Stage0=1"});
+    EXPECT_EQ(mw.level->value("steps"), 1);
 }
 
 TEST(MaskCoverage, EraseStyleWithThresholdZeroCompletesAtHalfCleared) {
@@ -465,7 +465,7 @@ TEST(MaskCoverage, RestoreStyleCompletesFromAboveRestoresTheImageAndTellsNoLevel
             };
             m = &w.add_mask(s);
         },
-        MaskWorld::all_panels_active());
+        {true, {true, "steps"}});
     mw.record_hooks();
     engine::LogCapture log;
     stamp_outside(*m, 29);
@@ -475,7 +475,7 @@ TEST(MaskCoverage, RestoreStyleCompletesFromAboveRestoresTheImageAndTellsNoLevel
     EXPECT_FLOAT_EQ(m->TotalPainted, -75.0f);
     EXPECT_TRUE(std::equal(m->pixels().begin(), m->pixels().end(), image->pixels().begin()));
     EXPECT_TRUE(mw.hooks.calls.empty());
-    EXPECT_EQ(mw.registry->maskcount + mw.registry->phonecount + mw.registry->ovencount, 0);
+    EXPECT_EQ(mw.level->value("masks") + mw.level->value("steps"), 0);
 }
 
 TEST(MaskCoverage, FadedPixelsStillCountAsCovered) {
@@ -505,7 +505,7 @@ TEST(MaskCoverage, ACompletedMaskKeepsReportingButNeverCompletesAgain) {
             s.image = mask_test::dirt(32, 32, 0.625f);
             m = &w.add_mask(s);
         },
-        {false, false, false, false, false, false, true, false});
+        {{true, "steps"}});
     mw.record_hooks();
     stamp_outside(*m, 30);
     EXPECT_TRUE(m->completed);
@@ -513,7 +513,7 @@ TEST(MaskCoverage, ACompletedMaskKeepsReportingButNeverCompletesAgain) {
     stamp_outside(*m, 30);
     EXPECT_FLOAT_EQ(m->TotalPainted, 25.0f);
     EXPECT_EQ(mw.hooks.calls.size(), 1u);
-    EXPECT_EQ(mw.registry->phonecount, 1);
+    EXPECT_EQ(mw.level->value("steps"), 1);
 }
 
 TEST(MaskCoverage, AListenerThatRubsItsOwnMaskIntoTheNextScanLeavesEveryListenerIntact) {
@@ -569,27 +569,22 @@ TEST(MaskCoverage, ADisabledTerynaamLeavesTheMaskPaintedButNeverComplete) {
     EXPECT_TRUE(m->completed);
 }
 
-// ---- dispatch ----
+// ---- completion reaches the level ----
 
-TEST(MaskDispatch, RowsRunInTheirOrderForEveryActiveStagePanel) {
+TEST(MaskCompletion, RowsRunInTheLevelsOrderForEveryActiveStage) {
+    // Stage0 and Stage1 count "masks", Stage2 "steps"; Stage3 takes no completed masks.
     struct Row {
         const char* name;
         std::vector<bool> active;
         std::vector<std::string> calls;
-        int maskcount, phonecount, ovencount;
+        int masks, steps;
     };
-    const std::vector<bool> none;
     const Row rows[] = {
-        {"phone only", {false, false, false, false, false, false, true, false}, {"phonescene.MasksCheck=1"}, 0, 1, 0},
-        {"oven only", {false, false, false, false, false, false, false, true}, {"ovenscene.MaskCheck=1"}, 0, 0, 1},
-        {"calculator stage 1 has no row", {true, false, false, false, false, false, false, false}, {}, 0, 0, 0},
-        {"console stage 1 has no row", {false, false, false, false, false, true, false, false}, {}, 0, 0, 0},
-        {"no stage panel", none, {}, 0, 0, 0},
-        {"every panel, in table order",
-         MaskWorld::all_panels_active(),
-         {"calculatorscene.CheckMaskColliders=1", "brokenbuttons.MaskActiveAfterActivity=2",
-          "Dslrcamera.DustMAsksCheck=3", "GameCansole.MaskCheck=4", "phonescene.MasksCheck=1", "ovenscene.MaskCheck=1"},
-         4, 1, 1},
+        {"the first only", {true, false, false, false}, {"Stage0=1"}, 1, 0},
+        {"the last row only", {false, false, true, false}, {"Stage2=1"}, 0, 1},
+        {"a stage with no row", {false, false, false, true}, {}, 0, 0},
+        {"no stage", {false, false, false, false}, {}, 0, 0},
+        {"every stage, in the level's order", {true, true, true, true}, {"Stage0=1", "Stage1=2", "Stage2=1"}, 2, 1},
     };
     for (const Row& r : rows) {
         QuorinMasking* m = nullptr;
@@ -599,19 +594,18 @@ TEST(MaskDispatch, RowsRunInTheirOrderForEveryActiveStagePanel) {
                 s.image = mask_test::dirt(16, 16, 1.0f);
                 m = &w.add_mask(s);
             },
-            r.active);
+            {r.active[0], r.active[1], {r.active[2], "steps"}, {r.active[3], "masks", false}});
         mw.record_hooks();
         stamp_outside(*m, 30);
         EXPECT_TRUE(m->completed) << r.name;
         EXPECT_EQ(transparent(*m), 256) << r.name;
         EXPECT_EQ(mw.hooks.calls, r.calls) << r.name;
-        EXPECT_EQ(mw.registry->maskcount, r.maskcount) << r.name;
-        EXPECT_EQ(mw.registry->phonecount, r.phonecount) << r.name;
-        EXPECT_EQ(mw.registry->ovencount, r.ovencount) << r.name;
+        EXPECT_EQ(mw.level->value("masks"), r.masks) << r.name;
+        EXPECT_EQ(mw.level->value("steps"), r.steps) << r.name;
     }
 }
 
-TEST(MaskDispatch, APanelUnderAnInactiveParentDoesNotCountAndAStageShownByAHookWaitsForTheNextMask) {
+TEST(MaskCompletion, AStageUnderAnInactiveParentDoesNotCountAndAStageShownByAHookWaitsForTheNextMask) {
     QuorinMasking* m = nullptr;
     MaskWorld mw(
         [&](MaskWorld& w) {
@@ -619,33 +613,34 @@ TEST(MaskDispatch, APanelUnderAnInactiveParentDoesNotCountAndAStageShownByAHookW
             s.image = mask_test::dirt(16, 16, 1.0f);
             m = &w.add_mask(s);
         },
-        {false, true, false, true, false, false, false, false});
-    // The DSLR panel lives under a level root that is hidden.
-    auto& root = mw.world.create_object("DslrLevel");
-    mw.registry->panels[3]->set_parent(&root);
-    root.set_active(false);
+        {false, true, true});
+    // Stage2 lies under a part of the level that is hidden.
+    auto& hidden = mw.world.create_object("Hidden", &mw.level->object());
+    mw.world.find_any("Level/Stage2")->set_parent(&hidden);
+    hidden.set_active(false);
     mw.record_hooks();
-    // Stage 2's hook ends its stage: hides panel 1 and shows panel 2, whose row was already tested.
-    game::MaskDispatch::set_hook(game::MaskDispatch::Row::CalculatorStage2, [&] {
-        mw.hooks.calls.push_back("stage2=" + std::to_string(mw.registry->maskcount));
-        mw.registry->panels[1]->set_active(false);
-        mw.registry->panels[2]->set_active(true);
+    // Stage1's hook ends its stage: hides it and shows Stage0, whose row was already tested.
+    mw.level->on_mask(mw.world.find_any("Level/Stage1"), [&] {
+        mw.hooks.calls.push_back("stage1=" + std::to_string(mw.level->value("masks")));
+        mw.world.find_any("Level/Stage1")->set_active(false);
+        mw.world.find_any("Level/Stage0")->set_active(true);
     });
     stamp_outside(*m, 30);
-    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"stage2=1"});
-    EXPECT_EQ(mw.registry->maskcount, 1);
+    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"stage1=1"});
+    EXPECT_EQ(mw.level->value("masks"), 1);
 }
 
-// A level controller copy that takes the phone's row when its stage is shown.
+// A level controller copy that takes its level's first mask row when its stage is shown.
 int g_row_taker_calls = 0;
 class RowTaker : public engine::Component {
 public:
     void on_enable() override {
-        game::MaskDispatch::set_hook(game::MaskDispatch::Row::Phone, [] { ++g_row_taker_calls; });
+        game::LevelState* level = game::LevelState::of(object());
+        level->on_mask(level->maskStages.at(0).stage.get(), [] { ++g_row_taker_calls; });
     }
 };
 
-TEST(MaskDispatch, AHookWhoseStageHandsTheRowToAnotherControllerFinishesOnItsOwnState) {
+TEST(MaskCompletion, AHookWhoseStageHandsTheRowToAnotherControllerFinishesOnItsOwnState) {
     QuorinMasking *first = nullptr, *second = nullptr;
     MaskWorld mw(
         [&](MaskWorld& w) {
@@ -657,25 +652,64 @@ TEST(MaskDispatch, AHookWhoseStageHandsTheRowToAnotherControllerFinishesOnItsOwn
             b.position = {3, 0, 0};
             second = &w.add_mask(b);
         },
-        {false, false, false, false, false, false, true, false});
+        {{true, "steps"}});
     g_row_taker_calls = 0;
-    auto& next = mw.world.create_object("NextStage");
+    auto& next = mw.world.create_object("NextStage", &mw.level->object());
     next.set_active(false);
     next.add_component<RowTaker>();
     // The hook owns what it captures, as a level's bound operation does.
     auto calls = std::make_shared<std::vector<std::string>>();
-    game::MaskDispatch::set_hook(game::MaskDispatch::Row::Phone, [calls, stage = next.ref()] {
-        if (stage) stage->set_active(true);  // its controller registers itself for the row
-        calls->push_back("phone=" + std::to_string(game::counter::instance.get()->phonecount));
+    game::LevelState* level = mw.level;
+    level->on_mask(level->stages.at(0).get(), [calls, level, stage = next.ref()] {
+        if (stage) stage->set_active(true);  // its controller binds itself to the row
+        calls->push_back("stage=" + std::to_string(level->value("steps")));
     });
     stamp_outside(*first, 30);
-    EXPECT_EQ(*calls, std::vector<std::string>{"phone=1"});
+    EXPECT_EQ(*calls, std::vector<std::string>{"stage=1"});
     EXPECT_EQ(g_row_taker_calls, 0);
     // The next mask reaches the controller that took the row.
     stamp_outside(*second, 30);
     EXPECT_EQ(calls->size(), 1u);
     EXPECT_EQ(g_row_taker_calls, 1);
-    EXPECT_EQ(mw.registry->phonecount, 2);
+    EXPECT_EQ(mw.level->value("steps"), 2);
+}
+
+// Two levels in one world: a completed mask counts and runs hooks only in the level it lies in, even while
+// the other level's stage shows too; a mask in no level tells nobody and says so.
+TEST(MaskCompletion, AMaskReportsOnlyToItsOwnLevel) {
+    QuorinMasking *mine = nullptr, *stray = nullptr;
+    game::LevelState* other = nullptr;
+    MaskWorld mw(
+        [&](MaskWorld& w) {
+            MaskSpec s;
+            s.image = mask_test::dirt(16, 16, 1.0f);
+            mine = &w.add_mask(s);
+            auto& root = w.world.create_object("Other");
+            other = &root.add_component<game::LevelState>();
+            auto& stage = w.world.create_object("Stage0", &root);
+            other->stages = {stage.ref()};
+            other->maskStages = {{stage.ref(), "masks"}};
+            s.name = "Stray";
+            s.position = {3, 0, 0};
+            s.parent = nullptr;
+            stray = &w.add_mask(s);
+            stray->object().set_parent(nullptr);
+        },
+        {true});
+    mw.record_hooks();
+    int other_calls = 0;
+    other->on_mask(other->stages[0].get(), [&] { ++other_calls; });
+    stamp_outside(*mine, 30);
+    EXPECT_EQ(mw.hooks.calls, std::vector<std::string>{"Stage0=1"});
+    EXPECT_EQ(other->value("masks"), 0);
+    EXPECT_EQ(other_calls, 0);
+
+    engine::LogCapture log;
+    stamp_outside(*stray, 30);
+    EXPECT_TRUE(stray->completed);
+    EXPECT_TRUE(log.contains("completed outside any level"));
+    EXPECT_EQ(mw.level->value("masks"), 1);
+    EXPECT_EQ(other->value("masks"), 0);
 }
 
 // ---- two masks, one ray ----

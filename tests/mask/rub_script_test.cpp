@@ -2,7 +2,6 @@
 // cleared strokes over the board beneath.
 #include <gtest/gtest.h>
 
-#include "common/stage_panels.h"
 
 #include <cmath>
 #include <filesystem>
@@ -89,7 +88,6 @@ TEST(MaskRubScript, RubsTheMaskUntilItCompletesWithAPictureHalfway) {
     options.offline = true;
     platform::Harness h(options);
     ASSERT_TRUE(h.load_file((kHere / "data" / "rub_stage.json").string()));
-    test_support::fill_stage_panels(h.world());
     h.frame();
     auto* mask = h.get("Mask").get_component<QuorinMasking>();
     ASSERT_NE(mask, nullptr);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/level_state.h"
 #include "common/walkthrough.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider2d.h"
@@ -50,7 +51,7 @@ protected:
         if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
         return ::testing::AssertionSuccess();
     }
-    int count() const { return game::counter::instance ? game::counter::instance->ovencount : -1; }
+    int count() const { return level_state::count(h->world(), "Levels/Oven"); }
     GameObject& get(const std::string& path) { return h->get(kRoot + path); }
 
     std::unique_ptr<platform::Harness> h;
@@ -58,11 +59,11 @@ protected:
 
 // The drop goes back: nothing counts, and the part is home again with its collider on.
 ::testing::AssertionResult refused(platform::Harness& h, GameObject& part, GameObject& target) {
-    const int before = game::counter::instance->ovencount;
+    const int before = level_state::count(h.world(), "Levels/Oven");
     const engine::Vec3 home = part.position();
     h.drag(part, target);
     h.seconds(0.7);
-    const int now = game::counter::instance->ovencount;
+    const int now = level_state::count(h.world(), "Levels/Oven");
     if (now != before) return ::testing::AssertionFailure() << "the count moved to " << now;
     if (std::abs(part.position().x - home.x) > 1e-2f || std::abs(part.position().y - home.y) > 1e-2f)
         return ::testing::AssertionFailure() << part.path() << " did not go back";

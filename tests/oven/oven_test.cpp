@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/level_state.h"
 #include "common/levels.h"
 #include "common/walkthrough.h"
 #include "engine/anim/animator.h"
@@ -19,7 +20,6 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/levels/TapTrigger.h"
-#include "game/mask/MaskDispatch.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/tools/itemdrag1.h"
 #include "sdk/sdk.h"
@@ -73,7 +73,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
     GameObject& get(const std::string& path) { return h->get(kRoot + "/" + path); }
-    int count() const { return game::counter::instance ? game::counter::instance->ovencount : -1; }
+    int count() const { return level_state::count(h->world(), kRoot); }
     bool collider_on(GameObject& o) {
         auto* c = o.get_component<engine::BoxCollider2D>();
         return c && c->enabled();
@@ -189,17 +189,20 @@ TEST_F(Oven, ItsMasksCountOnlyWhileItsStageShows) {
     EXPECT_FALSE(hint(35));
     EXPECT_TRUE(hint(36));
 
-    // Another level's mask completes while the oven's stage panel is hidden: the oven hears nothing.
+    // A mask of the oven completes while its stage panel is hidden: the oven hears nothing, and no other
+    // level does either.
     GameObject& stage = get("Stage");
-    const int phone_before = game::counter::instance->phonecount;
+    game::LevelState* oven = level_state::of(h->world(), kRoot);
+    ASSERT_NE(oven, nullptr);
+    const int phone_before = level_state::count(h->world(), "Levels/Phone");
     stage.set_active(false);
-    game::MaskDispatch::run();
+    oven->mask_completed();
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(game::counter::instance->phonecount, phone_before) << "the phone's panel is hidden too";
+    EXPECT_EQ(level_state::count(h->world(), "Levels/Phone"), phone_before) << "another level's count moved";
     stage.set_active(true);
     EXPECT_TRUE(mask_on("DirtPanel")) << "the hook did not run";
 
-    game::MaskDispatch::run();
+    oven->mask_completed();
     EXPECT_EQ(count(), 2);
     EXPECT_FALSE(mask_on("DirtPanel"));
     EXPECT_TRUE(mask_on("DirtHandle"));

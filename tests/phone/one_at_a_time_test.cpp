@@ -17,6 +17,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/app/AudioManager.h"
 #include "game/app/MainMenu.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
@@ -42,9 +43,9 @@ protected:
         world.load_scene_now(0);
         world.step(kFrame);
         // Count 14: the first part went in through its own slot.
-        game::counter::instance->phonecount = 14;
+        steps() = 14;
     }
-    void TearDown() override { game::phonescene::instance.reset(); }
+    int& steps() { return level->count("steps"); }
 
     void build(engine::World& w) {
         auto& cam = w.create_object("Main Camera");
@@ -73,14 +74,19 @@ protected:
             fx.actvivity.push_back(
                 w.create_object("Effect" + std::to_string(i), &reg).add_component<engine::ParticleSystem>().ref_as<engine::ParticleSystem>());
 
-        holder = &w.create_object("Holder");
-        closing = &w.create_object("Closing");
+        // The phone's own state on its root, which is its one stage; the targets and parts lie in it.
+        auto& phone = w.create_object("Phone");
+        level = &phone.add_component<game::LevelState>();
+        level->stages = {phone.ref()};
+        level->maskStages = {{phone.ref(), "steps"}};
+        holder = &w.create_object("Holder", &phone);
+        closing = &w.create_object("Closing", &phone);
         closing->set_position({20, 0, 0});
         closing->add_component<engine::SpriteRenderer>();
         std::vector<engine::Ref<GameObject>> empties, changes;
         for (int i = 0; i < kTargets; ++i) {
             // Targets in a row along y = 2, parts below them along y = -2.
-            auto& t = w.create_object("Target" + std::to_string(i));
+            auto& t = w.create_object("Target" + std::to_string(i), &phone);
             t.set_tag("collider1");
             t.set_position({-8.0f + 2.0f * static_cast<float>(i), 2, 0});
             t.add_component<BoxCollider2D>().set_enabled(i == 0);
@@ -124,6 +130,7 @@ protected:
     }
 
     engine::World world;
+    game::LevelState* level = nullptr;
     GameObject* holder = nullptr;
     GameObject* closing = nullptr;
     std::vector<GameObject*> targets, parts;
@@ -134,7 +141,7 @@ TEST_F(OneAtATime, EachFittedPartOpensTheNextSlotAndTheLastBringsTheClosingPiece
     for (int k = 0; k < kTargets; ++k) {
         drop(parts[k], targets[k]);
         const int count = 15 + k;
-        EXPECT_EQ(game::counter::instance->phonecount, count) << "part " << k;
+        EXPECT_EQ(steps(), count) << "part " << k;
         EXPECT_FALSE(collider_on(parts[k])) << "a fitted part is consumed";
         EXPECT_EQ(parts[k]->parent(), targets[k]) << "re-parented under the target that took it";
         seconds(0.6);
@@ -169,10 +176,10 @@ TEST_F(OneAtATime, EachFittedPartOpensTheNextSlotAndTheLastBringsTheClosingPiece
 // A drop at a count the rule does not list is refused: nothing counts, the target stays open and the part
 // goes back where it was picked up, to be fitted when its turn comes.
 TEST_F(OneAtATime, ADropOutsideTheCountsIsRefusedAndThePartGoesBack) {
-    game::counter::instance->phonecount = 13;  // this drop would make 14: no step of the rule
+    steps() = 13;  // this drop would make 14: no step of the rule
     const Vec3 home = parts[0]->position();
     drop(parts[0], targets[0]);
-    EXPECT_EQ(game::counter::instance->phonecount, 13);
+    EXPECT_EQ(steps(), 13);
     EXPECT_TRUE(collider_on(targets[0])) << "a refused drop leaves the target open";
     EXPECT_EQ(parts[0]->parent(), holder);
     seconds(1.0);
@@ -180,15 +187,15 @@ TEST_F(OneAtATime, ADropOutsideTheCountsIsRefusedAndThePartGoesBack) {
     EXPECT_NEAR(parts[0]->position().y, home.y, 1e-4);
     EXPECT_TRUE(collider_on(parts[0])) << "and can be picked up again";
     EXPECT_FALSE(collider_on(targets[1]));
-    game::counter::instance->phonecount = 14;
+    steps() = 14;
     drop(parts[0], targets[0]);
-    EXPECT_EQ(game::counter::instance->phonecount, 15) << "its turn";
+    EXPECT_EQ(steps(), 15) << "its turn";
 }
 
 // A scene that leaves a slot empty gets an error naming the field and the slot; the script goes on.
 TEST_F(OneAtATime, AnEmptySlotIsNamedAndTheScriptGoesOn) {
     for (GameObject* t : targets) t->get_component<game::phonescene>()->Tools.clear();
-    game::counter::instance->phonecount = 22;
+    steps() = 22;
     missing_lines::Expected log;
     drop(parts[0], targets[0]);
     seconds(0.6);

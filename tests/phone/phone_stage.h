@@ -29,7 +29,6 @@ using walkthrough::register_types_once;
 class PhoneStage : public stage::Stage {
 public:
     PhoneStage() : Stage(std::filesystem::path(__FILE__).parent_path() / "phone_stage.json", "Phone") {}
-    ~PhoneStage() { game::phonescene::instance.reset(); }
 
     using Stage::carry;
     void carry(const std::string& tool, const std::string& target) { carry(tool, at(target).position()); }
@@ -58,7 +57,7 @@ public:
         return done;
     }
 
-    int count() const { return game::counter::instance ? game::counter::instance->phonecount : -1; }
+    int count() const { return level_count(); }
     // Switched on by the script (the view it lies in may still be hidden).
     bool hint(int slot) {
         GameObject* h = game::indications::instance->Indications.at(static_cast<std::size_t>(slot)).get();

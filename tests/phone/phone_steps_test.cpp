@@ -45,7 +45,7 @@ TEST(PhoneSteps, StartsWithTheCrackedGlassToTap) {
     EXPECT_FALSE(s.at("Phone/Inside").active_self());
     EXPECT_TRUE(s.collider_on("Phone/Glass"));
     EXPECT_FALSE(s.collider_on("Phone/CameraBroken"));
-    ASSERT_TRUE(game::phonescene::instance);
+    ASSERT_TRUE(s.world.find_component<game::phonescene>());
 }
 
 // Both taps do nothing while the settings panel is open, and work once it is closed.
@@ -354,7 +354,7 @@ TEST(PhoneSteps, RegistersItsSkipContextAndCompletingClearsIt) {
     s.open_glass();
     s.fit_battery();
     EXPECT_EQ(flow->current_skip_identifier(), "Phone");
-    game::phonescene::instance->LevelcompleteActive();
+    s.world.find_component<game::phonescene>()->LevelcompleteActive();
     EXPECT_TRUE(s.at("LevelComplete").active_self());
     EXPECT_TRUE(effect_playing(0));
     EXPECT_EQ(flow->current_skip_identifier(), "");

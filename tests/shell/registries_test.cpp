@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
@@ -31,20 +32,25 @@ TEST(Registries, InstanceSetOnFirstFrame) {
     registers_on_first_frame<game::particles>();
 }
 
-TEST(Registries, ReloadStartsCountersAtZero) {
+TEST(Registries, ReloadStartsALevelsCountsAndGatesAtZero) {
     engine::World world;
     world.set_build_list({shell_test::code_scene(
-        "Game", [](engine::World& w) { w.create_object("Counter").add_component<game::counter>(); })});
+        "Game", [](engine::World& w) { w.create_object("Phone").add_component<game::LevelState>(); })});
     world.load_scene_now(0);
     world.step();
-    game::counter::instance->phonecount += 3;
-    game::counter::instance->ovencount += 1;
+    auto* level = world.find_component<game::LevelState>();
+    ASSERT_NE(level, nullptr);
+    level->count("steps") += 3;
+    level->count("masks") += 1;
+    EXPECT_TRUE(level->fire("parts in"));
     world.load_scene(0);
     world.step();
     world.step();
-    ASSERT_TRUE(game::counter::instance);
-    EXPECT_EQ(game::counter::instance->phonecount, 0);
-    EXPECT_EQ(game::counter::instance->ovencount, 0);
+    level = world.find_component<game::LevelState>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->value("steps"), 0);
+    EXPECT_EQ(level->value("masks"), 0);
+    EXPECT_FALSE(level->fired("parts in"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene_file.h"
 #include "game/app/AudioManager.h"
+#include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
@@ -31,10 +32,13 @@ constexpr const char* kScene = R"({
     {"name": "AudioManager", "components": [{"type": "AudioManager", "canVibrate": false, "sounds": [
       {"name": "music", "clip": "music", "volum": 0.4, "loop": true, "playOnAwake": true},
       {"name": "tap", "clip": "tap", "volum": 1.0}]}]},
-    {"name": "Hint0"}, {"name": "Hint1"}, {"name": "Panel6"},
+    {"name": "Hint0"}, {"name": "Hint1"},
+    {"name": "Level", "components": [
+      {"type": "LevelState", "stages": [null, "Level/Panel"], "maskStages": [{"stage": "Level/Panel", "count": "steps"}, {"stage": "Level/Panel"}]}],
+     "children": [{"name": "Panel"}]},
     {"name": "Fx", "components": [{"type": "ParticleSystem"}]},
     {"name": "Registries", "components": [
-      {"type": "counter", "panels": [null, null, null, null, null, null, "Panel6", null]},
+      {"type": "counter"},
       {"type": "indications", "Indications": ["Hint0", null, "Hint1"]},
       {"type": "particles", "actvivity": ["Fx"]}]},
     {"name": "Tray", "tag": "tray"},
@@ -75,8 +79,15 @@ TEST(ShellScene, FileFillsTablesSlotsAndTools) {
     EXPECT_FALSE(am->canVibrate);
 
     ASSERT_TRUE(game::counter::instance);
-    ASSERT_EQ(game::counter::instance->panels.size(), 8u);
-    EXPECT_EQ(game::counter::instance->panels[6].get(), world.find("Panel6"));
+    auto* level = world.find("Level")->get_component<game::LevelState>();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->stages.size(), 2u);
+    EXPECT_FALSE(level->stages[0]);
+    EXPECT_EQ(level->stages[1].get(), world.find_any("Level/Panel"));
+    ASSERT_EQ(level->maskStages.size(), 2u);
+    EXPECT_EQ(level->maskStages[0].stage.get(), world.find_any("Level/Panel"));
+    EXPECT_EQ(level->maskStages[0].count, "steps");
+    EXPECT_EQ(level->maskStages[1].count, "masks") << "a row counts masks unless it says otherwise";
     ASSERT_EQ(game::indications::instance->Indications.size(), 3u);
     EXPECT_FALSE(game::indications::instance->Indications[1]);
     EXPECT_EQ(game::indications::instance->Indications[2].get(), world.find("Hint1"));

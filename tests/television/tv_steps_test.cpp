@@ -18,7 +18,7 @@ const engine::Vec2 kTightenerWaits{5.91f, 0.01f};
 
 class TvStage : public level_test::LevelStage {
 public:
-    TvStage() : LevelStage("Television", &game::counter::tvcount) {}
+    TvStage() : LevelStage("Television") {}
 
     static std::string screw(int i) { return "Back/Screw" + std::to_string(i); }
     static std::string new_screw(int i) { return "Back/ScrewHolder/NewScrew" + std::to_string(i); }

@@ -27,7 +27,7 @@ const std::string kGlass = "Final/Glass";
 
 class WatchStage : public level_test::LevelStage {
 public:
-    WatchStage() : LevelStage("Watch", &game::counter::watchcount) {}
+    WatchStage() : LevelStage("Watch") {}
 };
 
 // The walkthrough, one player step after another.

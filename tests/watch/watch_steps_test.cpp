@@ -18,7 +18,7 @@ const engine::Vec2 kToolIn{4.0f, -3.71f};
 
 class WatchStage : public level_test::LevelStage {
 public:
-    WatchStage() : LevelStage("Watch", &game::counter::watchcount) {}
+    WatchStage() : LevelStage("Watch") {}
 
     static std::string broken(int i) { return std::string("Inside/Broken_") + kNames[i]; }
     static std::string part(int i) { return std::string("Inside/Holder/Part_") + kNames[i]; }

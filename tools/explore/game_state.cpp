@@ -15,7 +15,7 @@
 #include "engine/time/scheduler.h"
 #include "engine/tween/tween.h"
 #include "game/flow/changescene.h"
-#include "game/flow/counter.h"
+#include "game/flow/LevelState.h"
 #include "game/levels/StepLevel.h"
 #include "game/levels/TapTrigger.h"
 #include "game/mask/QuorinMasking.h"
@@ -64,6 +64,13 @@ void walk_world(engine::World& w, const std::function<void(GameObject&)>& f) {
 
 bool under_level(const GameObject& o) { return o.path().rfind("Levels/", 0) == 0; }
 
+// Every level's own state (its counts), in scene order.
+void for_each_level(engine::World& w, const std::function<void(const game::LevelState&)>& f) {
+    walk_world(w, [&](GameObject& o) {
+        if (const auto* s = o.get_component<game::LevelState>()) f(*s);
+    });
+}
+
 bool addressable(platform::Harness& h, GameObject& o) { return h.find(o.path()) == &o; }
 
 bool below(const GameObject& o, const GameObject& ancestor) {
@@ -94,7 +101,9 @@ long steps_done(engine::World& w) {
 bool takes_drops(const GameObject& o) {
     for (const auto& c : o.components()) {
         const Component& comp = *c;
-        if (dynamic_cast<const game::DragTool*>(&comp) || dynamic_cast<const game::TapTrigger*>(&comp)) continue;
+        if (dynamic_cast<const game::DragTool*>(&comp) || dynamic_cast<const game::TapTrigger*>(&comp) ||
+            dynamic_cast<const game::LevelState*>(&comp))
+            continue;
         if (std::string_view(typeid(comp).name()).rfind("N4game", 0) == 0) return true;
     }
     return false;
@@ -141,12 +150,14 @@ std::uint64_t fingerprint(platform::Harness& h) {
             }
         }
     });
-    if (const game::counter* c = game::counter::instance.get()) {
-        for (std::int32_t v : {c->nutscount, c->brokecount, c->brokebutton, c->maskcount, c->brokendslr, c->brokecansole,
-                               c->cansoleparts, c->headphone, c->leptopclean, c->phonecount, c->ovencount, c->tvcount,
-                               c->watchcount})
+    for_each_level(w, [&](const game::LevelState& s) {
+        // A count still at 0 is the same state whether or not a step has read it yet.
+        for (const auto& [name, v] : s.counts()) {
+            if (v == 0) continue;
+            hash.text(name);
             hash.value(v);
-    }
+        }
+    });
     hash.value(steps_done(w));
     hash.value(w.scheduler().invoke_count());
     hash.value(w.scheduler().routine_count());
@@ -163,12 +174,9 @@ bool panel_up(platform::Harness& h) {
 
 long progress(platform::Harness& h) {
     long sum = steps_done(h.world());
-    const game::counter* c = game::counter::instance.get();
-    if (!c) return sum;
-    for (std::int32_t v : {c->nutscount, c->brokecount, c->brokebutton, c->maskcount, c->brokendslr, c->brokecansole,
-                           c->cansoleparts, c->headphone, c->leptopclean, c->phonecount, c->ovencount, c->tvcount,
-                           c->watchcount})
-        sum += v;
+    for_each_level(h.world(), [&](const game::LevelState& s) {
+        for (const auto& [name, v] : s.counts()) sum += v;
+    });
     return sum;
 }
 
