@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sdl/paths.h"
+
 namespace reliability_test {
 
 namespace fs = std::filesystem;
@@ -46,7 +48,7 @@ private:
 
 // The phone walkthrough's lines before the first that starts with `stop`, without its pictures.
 inline std::string phone_walkthrough_until(const std::string& stop) {
-    std::ifstream in(MENDERY_ASSETS_DIR "/walkthroughs/phone.txt");
+    std::ifstream in(platform::AssetPaths::built_in().walkthrough("phone"));
     std::string line, out;
     while (std::getline(in, line)) {
         if (line.rfind(stop, 0) == 0) break;
