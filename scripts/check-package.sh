@@ -35,8 +35,9 @@ zgrep -q -- '--headless' "$root/usr/share/man/man6/mendery.6.gz" || fail "the ma
 # lintian: no error, no warning. Its info and pedantic tags are shown; these stay, for these reasons:
 #   arch-dep-package-has-big-usr-share: the game is one package with its art, as small games are; a
 #     separate -data package would only matter to an archive building it for many architectures.
-#   package-contains-documentation-outside-usr-share-doc: the walkthroughs/*.txt are scripts the game plays
-#     (mendery --headless --script /usr/share/games/mendery/walkthroughs/phone.txt), not documentation.
+#   package-contains-documentation-outside-usr-share-doc: walkthroughs/*.txt and levels/*/walkthrough.txt are
+#     scripts the game plays (mendery --headless --script /usr/share/games/mendery/levels/phone/walkthrough.txt),
+#     not documentation.
 #   spelling-error-in-binary: pieces of longer strings the compiler stores in chunks ("TeH", "mor", "buil").
 # (--fail-on none: lintian's own status then says only whether it could run; the tags are judged here.)
 lint=$(lintian --fail-on none --display-info --pedantic "$deb" 2>&1) || fail "lintian could not check $deb: $lint"
