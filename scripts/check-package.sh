@@ -28,6 +28,9 @@ for f in usr/games/mendery usr/share/games/mendery/scenes/build.json usr/share/g
          usr/share/man/man6/mendery.6.gz usr/share/doc/mendery/changelog.gz usr/share/doc/mendery/copyright; do
   [ -e "$root/$f" ] || fail "the package has no /$f"
 done
+# The level folders ship without what they are built from.
+code=$(find "$root/usr/share/games/mendery/levels" \( -name '*.cpp' -o -name '*.h' -o -name tests -o -name README.md \) -print 2>/dev/null)
+[ -z "$code" ] || fail "the package ships the level folders' code or tests: $code"
 grep -q '^Exec=mendery$' "$root/usr/share/applications/mendery.desktop" || fail "the desktop entry does not start mendery"
 desktop-file-validate "$root/usr/share/applications/mendery.desktop" || fail "desktop-file-validate rejects the desktop entry"
 zgrep -q -- '--headless' "$root/usr/share/man/man6/mendery.6.gz" || fail "the manual page does not list the program's flags"
