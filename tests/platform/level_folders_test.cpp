@@ -132,6 +132,7 @@ protected:
         // The same names in the old place, passed over once the level has its folder.
         dir.write("scenes/levels/lvl/scene.json", R"({"objects": [{"name": "Stale"}]})");
         dir.write("scenes/levels/lvl/controller.json", R"({"name": "StaleController"})");
+        dir.write("scenes/levels/lvl/only_here.json", R"({"objects": [{"name": "Stale"}]})");
         // The level's scene places its controller prefab by its full name, a part beside it by its own
         // name, and a shared part from the scenes folder.
         dir.write("levels/lvl/scene.json", R"({"objects": [{"prefab": "levels/lvl/controller.json"},
@@ -187,6 +188,8 @@ struct FolderFault {
     const char* message;
 };
 
+void PrintTo(const FolderFault& c, std::ostream* os) { *os << c.what; }
+
 class LevelFolderFaults : public LevelFolderScenes, public ::testing::WithParamInterface<FolderFault> {};
 
 // A fault in a level folder's file names it by the name that finds it; a name missing from the folder is
@@ -209,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderFault{"a fault in the level's own file", "levels/lvl/side.json", R"({"objects": [{"name": "B", "positon": [1, 2]}]})",
                     "levels/lvl/side.json", "unknown key \"positon\""},
         FolderFault{"a file the folder lacks, though the old place has it", "levels/lvl/scene.json",
-                    R"({"objects": [{"include": "levels/lvl/stale.json"}]})", "levels/lvl/scene.json",
+                    R"({"objects": [{"include": "levels/lvl/only_here.json"}]})", "levels/lvl/scene.json",
                     "not found (looked in "},
         FolderFault{"up out of the level folder", "levels/lvl/scene.json", R"({"objects": [{"include": "levels/lvl/../../outside.json"}]})",
                     "levels/lvl/scene.json", "leads outside"},
