@@ -91,7 +91,7 @@ void print_usage(std::ostream& out) {
            "  --frames N         run N frames (after the script, if any) and exit\n"
            "  --record FILE      write the session's input as a script that replays it (with the same flags)\n"
            "  --seed N           seed of the game's random numbers\n"
-           "  --assets DIR       asset folder holding sprites/, scenes/ (and sounds/)\n"
+           "  --assets DIR       asset folder holding sprites/, scenes/, levels/ (and sounds/)\n"
            "  --validate [FILE]  check scene files (default: all of them) and exit; non-zero on a fault\n"
            "  --renderer NAME    how the window is drawn: auto (default, or $MENDERY_RENDERER), compose,\n"
            "                     software, accelerated\n"

@@ -20,6 +20,7 @@
 #include "engine/store/preferences.h"
 #include "game/app/AppLinks.h"
 #include "game/app/SaveNotice.h"
+#include "game/flow/level_manifest.h"
 #include "game/game_types.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "platform/sdl/asset_loaders.h"
@@ -38,8 +39,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The level list and the level folders: a folder takes the place of its level's files in the old places
+// (sprites/<level>/, scenes/levels/<level>/, walkthroughs/<level>.txt), so one left there would be passed
+// over without a word; a folder that no level of the list names is never played.
+engine::SceneFaults level_faults(const platform::AssetPaths& paths) {
+    engine::SceneFaults faults;
+    std::error_code ec;
+    const fs::path list = paths.scenes() / "levels.json";
+    const std::vector<std::string> folders = paths.level_names();
+    if (!fs::exists(list, ec) && folders.empty()) return faults;
+    const game::LevelManifest manifest = game::LevelManifest::read(list);
+    if (!manifest.error.empty()) faults.push_back({"levels.json", "", "", manifest.error});
+    for (const std::string& name : folders) {
+        const std::string shown = "levels/" + name + "/";
+        const game::LevelEntry* level = manifest.find(name);
+        if (manifest.error.empty() && !level)
+            faults.push_back({shown, "", "", "no level of levels.json is named \"" + name + "\"; the folder is never played"});
+        if (level && level->scene.rfind(shown, 0) != 0)
+            faults.push_back({shown, "", "", "the level's scene in levels.json is \"" + level->scene + "\", outside its folder"});
+        for (const fs::path& old : {paths.sprites() / name, paths.scenes() / "levels" / name, paths.root / "walkthroughs" / (name + ".txt")})
+            if (fs::exists(old, ec))
+                faults.push_back({shown, "", "", old.generic_string() + " is passed over now that the level has its own folder: move it in"});
+    }
+    return faults;
+}
+
 // Checks the named scene files, or every scene file: the build list's scenes with what they include, then
-// any file that none of them reaches, on its own.
+// any file that none of them reaches, on its own (the level folders' too), and the level folders themselves.
 int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
     platform::RuntimeOptions o;
     o.headless = true;
@@ -57,7 +83,7 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
             if (std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
     }
     std::set<std::string> reached;
-    const engine::SceneTreeReader names(paths.scenes());
+    const engine::SceneTreeReader names(paths.scenes(), paths.levels);
     auto check = [&](const std::string& file) {
         // Files this one read are checked in its context, not again alone (and not read twice).
         std::vector<fs::path> read;
@@ -69,9 +95,12 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
     // A SIGTERM ends the check between files too (the reader itself stops within a file).
     for (auto& f : todo)
         if (!files.interrupted()) check(f);
-    if (flags.validate_files.empty())
+    if (flags.validate_files.empty()) {
         for (auto& f : files.all_files())
             if (!reached.count(f) && !files.interrupted()) check(f);
+        const engine::SceneFaults levels = level_faults(paths);
+        faults.insert(faults.end(), levels.begin(), levels.end());
+    }
     // Every file read counts, the included ones with the scenes that include them.
     const std::size_t count = reached.size();
     for (auto& f : faults) std::cerr << f.to_string() << "\n";
@@ -80,7 +109,15 @@ int validate(const app::Flags& flags, const platform::AssetPaths& paths) {
         return 1;
     }
     if (faults.empty()) {
-        std::cout << "mendery: " << count << (count == 1 ? " scene file" : " scene files") << " checked, no faults\n";
+        std::cout << "mendery: " << count << (count == 1 ? " scene file" : " scene files") << " checked";
+        const std::size_t in_levels = static_cast<std::size_t>(
+            std::count_if(reached.begin(), reached.end(), [&](const std::string& f) {
+                std::string rest;
+                return !names.level_folder(f, rest).empty();
+            }));
+        if (const std::size_t folders = paths.level_names().size(); folders)
+            std::cout << " (" << in_levels << " of them in " << folders << (folders == 1 ? " level folder)" : " level folders)");
+        std::cout << ", no faults\n";
         return 0;
     }
     std::cerr << "mendery: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the scene files\n";

@@ -35,7 +35,7 @@ enum Scene { IdleLevel, Rubbing, IdleMenu };
 
 // The phone walkthrough up to the first line starting with `stop`, without its screenshots.
 std::string walkthrough_until(const std::string& stop) {
-    std::ifstream in(std::string(MENDERY_ASSETS_DIR) + "/walkthroughs/phone.txt");
+    std::ifstream in(platform::AssetPaths::built_in().walkthrough("phone"));
     std::string line, out;
     while (std::getline(in, line) && line.rfind(stop, 0) != 0)
         if (line.rfind("screenshot", 0) != 0) out += line + "\n";

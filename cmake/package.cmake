@@ -13,6 +13,11 @@ install(CODE "
 # whoever draws them stay in the source.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/ DESTINATION ${MENDERY_INSTALL_DATADIR}
         PATTERN README.md EXCLUDE)
+# The level folders likewise, without what is only built from (their code and tests).
+if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/levels)
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/levels/ DESTINATION ${MENDERY_INSTALL_DATADIR}/levels
+          PATTERN README.md EXCLUDE PATTERN *.cpp EXCLUDE PATTERN *.h EXCLUDE PATTERN tests EXCLUDE)
+endif()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/sounds DESTINATION ${MENDERY_INSTALL_DATADIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/mendery.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/mendery.svg DESTINATION share/icons/hicolor/scalable/apps)

@@ -20,6 +20,7 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Inside the page the files live at these paths.
 set(MENDERY_ASSETS_DIR /assets)
 set(MENDERY_SOUNDS_DIR /assets/sounds)
+set(MENDERY_LEVELS_DIR /levels)
 
 set(p ${MENDERY_WEB_PREFIX})
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
@@ -42,7 +43,16 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 function(mendery_web_executable target)
   set(web ${CMAKE_CURRENT_SOURCE_DIR}/packaging/web)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*)
+  set(levels ${CMAKE_CURRENT_SOURCE_DIR}/levels)
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/* ${levels}/*)
+  # The level folders without their code, tests and walkthroughs (the page plays no scripts); the
+  # packer's patterns match the whole path, '*' across folders too.
+  set(pack_levels)
+  if(IS_DIRECTORY ${levels})
+    set(pack_levels "SHELL:--preload-file ${levels}@/levels" "SHELL:--exclude-file ${levels}/*.cpp"
+        "SHELL:--exclude-file ${levels}/*.h" "SHELL:--exclude-file ${levels}/*/tests"
+        "SHELL:--exclude-file ${levels}/*/walkthrough.txt" "SHELL:--exclude-file ${levels}/*README.md")
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${web}/shell.html ${web}/pre.js)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
@@ -57,6 +67,7 @@ function(mendery_web_executable target)
     # SHELL: keeps CMake from folding the repeated flags into one.
     "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
     "SHELL:--exclude-file ${CMAKE_CURRENT_SOURCE_DIR}/assets/walkthroughs"
+    ${pack_levels}
     "SHELL:--preload-file ${MENDERY_WEB_SOUNDS}@/assets/sounds"
     "SHELL:--preload-file ${MENDERY_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "SHELL:--preload-file ${MENDERY_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")

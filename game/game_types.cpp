@@ -41,7 +41,7 @@
 #include "game/levels/leptopnuts.h"
 #include "game/levels/leptopscene.h"
 #include "game/levels/ovenscene.h"
-#include "game/levels/phonescene.h"
+#include "levels/phone/phonescene.h"
 #include "game/levels/tvscene.h"
 #include "game/levels/watchscene.h"
 #include "game/mask/LoadImageFromDisk.h"

@@ -21,6 +21,11 @@ if [ ! -f "$web/CMakeCache.txt" ]; then
     -DMENDERY_WEB_PREFIX="$deps/prefix" -DMENDERY_WEB_SOUNDS="$sounds"
 fi
 cmake --build "$web" --target mendery -j "$jobs"
+# The level folders are packed without their code, tests and walkthroughs.
+if grep -oE '"filename": ?"/levels/[^"]*"' "$web/mendery.js" | grep -E '\.(cpp|h)"|/tests/|walkthrough\.txt"|README\.md"'; then
+  echo "web: the page packs a level folder's code, tests or walkthrough (above)" >&2
+  exit 1
+fi
 
 for tool in gzip brotli rsvg-convert sha256sum; do
   command -v "$tool" >/dev/null || { echo "web: $tool is missing (scripts/install-deps.sh --web installs it)" >&2; exit 1; }

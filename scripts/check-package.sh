@@ -28,6 +28,9 @@ for f in usr/games/mendery usr/share/games/mendery/scenes/build.json usr/share/g
          usr/share/man/man6/mendery.6.gz usr/share/doc/mendery/changelog.gz usr/share/doc/mendery/copyright; do
   [ -e "$root/$f" ] || fail "the package has no /$f"
 done
+# The level folders ship without what they are built from.
+code=$(find "$root/usr/share/games/mendery/levels" \( -name '*.cpp' -o -name '*.h' -o -name tests -o -name README.md \) -print 2>/dev/null)
+[ -z "$code" ] || fail "the package ships the level folders' code or tests: $code"
 grep -q '^Exec=mendery$' "$root/usr/share/applications/mendery.desktop" || fail "the desktop entry does not start mendery"
 desktop-file-validate "$root/usr/share/applications/mendery.desktop" || fail "desktop-file-validate rejects the desktop entry"
 zgrep -q -- '--headless' "$root/usr/share/man/man6/mendery.6.gz" || fail "the manual page does not list the program's flags"
@@ -35,8 +38,9 @@ zgrep -q -- '--headless' "$root/usr/share/man/man6/mendery.6.gz" || fail "the ma
 # lintian: no error, no warning. Its info and pedantic tags are shown; these stay, for these reasons:
 #   arch-dep-package-has-big-usr-share: the game is one package with its art, as small games are; a
 #     separate -data package would only matter to an archive building it for many architectures.
-#   package-contains-documentation-outside-usr-share-doc: the walkthroughs/*.txt are scripts the game plays
-#     (mendery --headless --script /usr/share/games/mendery/walkthroughs/phone.txt), not documentation.
+#   package-contains-documentation-outside-usr-share-doc: walkthroughs/*.txt and levels/*/walkthrough.txt are
+#     scripts the game plays (mendery --headless --script /usr/share/games/mendery/levels/phone/walkthrough.txt),
+#     not documentation.
 #   spelling-error-in-binary: pieces of longer strings the compiler stores in chunks ("TeH", "mor", "buil").
 # (--fail-on none: lintian's own status then says only whether it could run; the tags are judged here.)
 lint=$(lintian --fail-on none --display-info --pedantic "$deb" 2>&1) || fail "lintian could not check $deb: $lint"

@@ -362,11 +362,12 @@ void load_fields(Env& env, const SceneNode& node, const SceneComponentDef& def, 
 
 }  // namespace
 
-SceneFile::SceneFile(fs::path scenes_dir) : scenes_dir_(std::move(scenes_dir)) {}
+SceneFile::SceneFile(fs::path scenes_dir, fs::path levels_dir)
+    : scenes_dir_(std::move(scenes_dir)), levels_dir_(std::move(levels_dir)) {}
 
 std::unique_ptr<SceneFile::Prepared> SceneFile::prepare(World& world, const std::string& file, SceneFaults& faults) const {
     auto p = std::make_unique<Prepared>();
-    SceneTreeReader reader(scenes_dir_);
+    SceneTreeReader reader(scenes_dir_, levels_dir_);
     reader.set_interrupt(interrupted_);
     p->tree = reader.read(file, faults);
     const TypeRegistry& registry = TypeRegistry::get();
@@ -474,13 +475,30 @@ SceneDef SceneFile::scene_def(std::string name, std::string file) const {
 std::vector<std::string> SceneFile::all_files() const {
     std::vector<std::string> out;
     std::error_code ec;
+    const SceneTreeReader reader(scenes_dir_, levels_dir_);
+    std::string rest;
     for (auto it = fs::recursive_directory_iterator(scenes_dir_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         const std::string rel = it->path().lexically_relative(scenes_dir_).generic_string();
-        if (rel == "build.json") continue;
+        // A file in the place of a level that has its own folder goes by a name that finds the folder's.
+        if (rel == "build.json" || !reader.level_folder(rel, rest).empty()) continue;
         out.push_back(rel);
     }
     std::sort(out.begin(), out.end());
+    // A level folder's scene files lie at its top; its sprites/ and (in the source tree) tests/ hold none.
+    if (levels_dir_.empty()) return out;
+    std::vector<std::string> in_levels;
+    for (auto it = fs::directory_iterator(levels_dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (!it->is_directory(ec)) continue;
+        std::error_code inner;
+        for (auto f = fs::directory_iterator(it->path(), inner); !inner && f != fs::directory_iterator(); f.increment(inner))
+            if (f->is_regular_file(inner) && f->path().extension() == ".json") {
+                const std::string name = "levels/" + it->path().filename().generic_string() + "/" + f->path().filename().generic_string();
+                if (!reader.level_folder(name, rest).empty()) in_levels.push_back(name);
+            }
+    }
+    std::sort(in_levels.begin(), in_levels.end());
+    out.insert(out.end(), in_levels.begin(), in_levels.end());
     return out;
 }
 

@@ -29,8 +29,9 @@
 // Image.fillOrigin 0..3, QuorinMasking's brush sizes 0..999, its texture sizes and grid 0..4096, its
 // threshold 0..255. A value past its bound is a fault naming the file, the object and the field. A path is looked up among the objects of the file it is written in, then in the file that
 // included it, out to the scene; "/A/B" starts at the scene's roots.
-// Included and prefab files lie inside the scenes folder: a name is relative to it (or, failing that, to the
-// folder of the file that names it), never absolute, and never leads out of it ("..", a link).
+// Included and prefab files lie inside the scenes folder or a level's own folder: a name is relative to the
+// scenes folder (or, failing that, to the folder of the file that names it), "levels/<level>/<file>" is the
+// file of a level that has a folder of its own, and no name is absolute or leads out ("..", a link).
 // A prefab file holds one object; the entry that places it may rename it, move it, add children and
 // override component fields (the n-th entry of a type overrides the prefab's n-th component of that type).
 #include <filesystem>
@@ -48,7 +49,8 @@ class World;
 
 class SceneFile {
 public:
-    explicit SceneFile(std::filesystem::path scenes_dir);
+    // `levels_dir`: where levels keep folders of their own (see SceneTreeReader); empty: none does.
+    explicit SceneFile(std::filesystem::path scenes_dir, std::filesystem::path levels_dir = {});
 
     // Reads and checks a scene without building it. Assets are looked up through the world's asset store.
     // `read`, when given, receives every file the check read (the top file first).
@@ -64,9 +66,11 @@ public:
     void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
     bool interrupted() const { return interrupted_ && interrupted_(); }
 
-    // Every scene file below the scenes folder (relative names, sorted), the build list itself excepted.
+    // Every scene file below the scenes folder (relative names, sorted), the build list itself excepted,
+    // then the *.json at the top of each level folder ("levels/<level>/<file>.json", sorted).
     std::vector<std::string> all_files() const;
     const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
+    const std::filesystem::path& levels_dir() const { return levels_dir_; }
 
     // Writes each fault as an error line.
     static void log_faults(const SceneFaults& faults);
@@ -78,6 +82,7 @@ private:
     void build_prepared(World& world, Prepared& p) const;
 
     std::filesystem::path scenes_dir_;
+    std::filesystem::path levels_dir_;
     std::function<bool()> interrupted_;
 };
 

@@ -65,7 +65,22 @@ SceneNode* SceneTree::resolve(const SceneContext& from, std::string_view path) c
     return nullptr;
 }
 
-SceneTreeReader::SceneTreeReader(fs::path scenes_dir) : scenes_dir_(std::move(scenes_dir)) {}
+SceneTreeReader::SceneTreeReader(fs::path scenes_dir, fs::path levels_dir)
+    : scenes_dir_(std::move(scenes_dir)), levels_dir_(std::move(levels_dir)) {}
+
+fs::path SceneTreeReader::level_folder(const std::string& name, std::string& rest) const {
+    constexpr std::string_view prefix = "levels/";
+    if (levels_dir_.empty() || name.rfind(prefix, 0) != 0) return {};
+    const auto slash = name.find('/', prefix.size());
+    if (slash == std::string::npos) return {};
+    const std::string level = name.substr(prefix.size(), slash - prefix.size());
+    if (level.empty() || level == "." || level == ".." || level.find('\\') != std::string::npos) return {};
+    std::error_code ec;
+    const fs::path dir = levels_dir_ / level;
+    if (!fs::is_directory(dir, ec)) return {};
+    rest = name.substr(slash + 1);
+    return dir;
+}
 
 fs::path SceneTreeReader::locate(const std::string& file, const fs::path& beside) const {
     // Anything there but a folder: a FIFO or a device is found, then refused by the read, which says why.
@@ -76,21 +91,45 @@ fs::path SceneTreeReader::locate(const std::string& file, const fs::path& beside
     };
     const fs::path p(file);
     if (p.is_absolute()) return there(p) ? p : fs::path();
+    std::string rest;
+    if (const fs::path dir = level_folder(file, rest); !dir.empty()) return there(dir / rest) ? dir / rest : fs::path();
     if (there(scenes_dir_ / p)) return scenes_dir_ / p;
     if (!beside.empty() && there(beside / p)) return beside / p;
     if (beside.empty() && there(p)) return p;
     return {};
 }
 
+namespace {
+
+// The folder, canonical; empty when there is none or it cannot be resolved.
+fs::path canonical_root(const fs::path& dir) {
+    if (dir.empty()) return {};
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(dir, ec);
+    return ec ? fs::path() : root;
+}
+
+}  // namespace
+
+std::string SceneTreeReader::name_within(const fs::path& canonical, const fs::path& scenes_root, const fs::path& levels_root) {
+    // Inside a level folder (not loose in the levels folder itself).
+    if (!levels_root.empty()) {
+        const fs::path rel = canonical.lexically_relative(levels_root);
+        if (!rel.empty() && *rel.begin() != ".." && std::distance(rel.begin(), rel.end()) >= 2) return "levels/" + rel.generic_string();
+    }
+    if (!scenes_root.empty()) {
+        const fs::path rel = canonical.lexically_relative(scenes_root);
+        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
+    }
+    return {};
+}
+
 std::string SceneTreeReader::display_name(const fs::path& p) const {
     std::error_code ec;
     const fs::path abs = fs::weakly_canonical(p, ec);
-    const fs::path root = fs::weakly_canonical(scenes_dir_, ec);
-    if (!ec && !root.empty()) {
-        const fs::path rel = abs.lexically_relative(root);
-        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
-    }
-    return p.generic_string();
+    if (ec) return p.generic_string();
+    const std::string name = name_within(abs, canonical_root(scenes_dir_), canonical_root(levels_dir_));
+    return name.empty() ? p.generic_string() : name;
 }
 
 namespace {
@@ -145,6 +184,7 @@ struct Reading {
     std::map<std::string, std::string> shown_names;   // by path as found
     std::map<std::pair<std::string, std::string>, fs::path> located;  // by name and folder beside
     std::optional<fs::path> root;                     // the scenes folder, canonical
+    std::optional<fs::path> levels_root_;             // the level folders' folder, canonical
     // Inside a "for_each" entry: the table entry's values, which the entry and every file it places see.
     std::vector<const json*> scopes;
     std::deque<json> placed_copies;  // files read inside a scope, with its values put in
@@ -168,15 +208,24 @@ struct Reading {
         return *root;
     }
 
+    const fs::path& levels_root() {
+        if (!levels_root_) levels_root_ = canonical_root(reader.levels_dir());
+        return *levels_root_;
+    }
+
     const std::string& shown(const fs::path& p) {
         auto [it, fresh] = shown_names.try_emplace(p.string());
         if (!fresh) return it->second;
-        it->second = p.generic_string();
-        if (!scenes_root().empty()) {
-            const fs::path rel = canonical(p).lexically_relative(*root);
-            if (!rel.empty() && *rel.begin() != "..") it->second = rel.generic_string();
-        }
+        it->second = SceneTreeReader::name_within(canonical(p), scenes_root(), levels_root());
+        if (it->second.empty()) it->second = p.generic_string();
         return it->second;
+    }
+
+    // Where faults say a name was looked for.
+    std::string looked_in(const std::string& name) const {
+        std::string rest;
+        const fs::path dir = reader.level_folder(name, rest);
+        return (dir.empty() ? reader.scenes_dir() : dir).generic_string();
     }
 
     const fs::path& locate(const std::string& name, const fs::path& beside) {
@@ -218,12 +267,14 @@ struct Reading {
         const fs::path beside = locate(at.file, {}).parent_path();
         found = locate(name, at.file.empty() ? fs::path() : beside);
         if (found.empty()) {
-            fault(at, object, key, key + " \"" + name + "\" not found (looked in " + reader.scenes_dir().generic_string() + ")");
+            fault(at, object, key, key + " \"" + name + "\" not found (looked in " + looked_in(name) + ")");
             return nullptr;
         }
+        // The scenes folder and the level folders are the game's own; nothing else is read.
         const fs::path& canon = canonical(found);
-        if (const fs::path rel = canon.lexically_relative(scenes_root()); rel.empty() || *rel.begin() == "..") {
-            fault(at, object, key, key + " \"" + name + "\" leads outside " + reader.scenes_dir().generic_string() + " (to " +
+        if (SceneTreeReader::name_within(canon, scenes_root(), levels_root()).empty()) {
+            fault(at, object, key, key + " \"" + name + "\" leads outside " + reader.scenes_dir().generic_string() +
+                                       (reader.levels_dir().empty() ? "" : " and the level folders") + " (to " +
                                        canon.generic_string() + ")");
             return nullptr;
         }
@@ -790,7 +841,9 @@ SceneTree SceneTreeReader::read(const std::string& file, SceneFaults& faults) co
     Reading r(*this, tree, faults);
     const fs::path found = locate(file);
     if (found.empty()) {
-        faults.push_back({file, "", "", "scene file not found (looked in " + scenes_dir_.generic_string() + ")"});
+        std::string rest;
+        const fs::path dir = level_folder(file, rest);
+        faults.push_back({file, "", "", "scene file not found (looked in " + (dir.empty() ? scenes_dir_ : dir).generic_string() + ")"});
         return tree;
     }
     auto j = r.parse_file(found);

@@ -84,7 +84,8 @@ private:
 };
 
 // Reads scene files. Includes and prefabs are looked up in the scenes folder, then beside the file that
-// names them.
+// names them. A name "levels/<level>/<file>" whose level has a folder of its own (<levels_dir>/<level>/) is
+// that folder's file and nothing else: the level folder takes the place of scenes/levels/<level>/.
 class SceneTreeReader {
 public:
     // What one scene may hold, includes and prefabs expanded. Beyond these a file is hostile or broken, and
@@ -96,7 +97,8 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
     static constexpr std::uintmax_t kMaxSceneBytes = 32u << 20;  // all files read for one scene, repeats counted
 
-    explicit SceneTreeReader(std::filesystem::path scenes_dir);
+    // `levels_dir` empty: no level has a folder of its own.
+    explicit SceneTreeReader(std::filesystem::path scenes_dir, std::filesystem::path levels_dir = {});
     // Asked now and then during a read; when it says yes the read stops with a fault (the game is quitting).
     void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
 
@@ -106,15 +108,23 @@ public:
 
     // Where a file name leads (the scenes folder first); empty when it exists nowhere.
     std::filesystem::path locate(const std::string& file, const std::filesystem::path& beside = {}) const;
-    // How faults name a file: relative to the scenes folder when inside it.
+    // How faults name a file: relative to the scenes folder when inside it, "levels/<level>/..." inside a
+    // level folder; that name locates it again.
     std::string display_name(const std::filesystem::path& p) const;
+    // The same for a canonical path, given the two folders canonical; empty when it lies in neither.
+    static std::string name_within(const std::filesystem::path& canonical, const std::filesystem::path& scenes_root,
+                                   const std::filesystem::path& levels_root);
+    // The level folder a name "levels/<level>/<rest>" leads into (and `rest`), when that level has one.
+    std::filesystem::path level_folder(const std::string& name, std::string& rest) const;
 
     const std::filesystem::path& scenes_dir() const { return scenes_dir_; }
+    const std::filesystem::path& levels_dir() const { return levels_dir_; }
 
     bool interrupted() const { return interrupted_ && interrupted_(); }
 
 private:
     std::filesystem::path scenes_dir_;
+    std::filesystem::path levels_dir_;
     std::function<bool()> interrupted_;
 };
 

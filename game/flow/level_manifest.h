@@ -9,7 +9,7 @@ namespace game {
 
 struct LevelEntry {
     int number = 0;      // on its tile; the entries go 1, 2, 3 ...
-    std::string name;    // the device: its walkthrough is walkthroughs/<name>.txt
+    std::string name;    // the device: its folder levels/<name>/ (or walkthroughs/<name>.txt, sprites/<name>/)
     std::string title;   // under its tile
     std::string object;  // the root its scene places under Levels
     std::string icon;    // the tile's sprite

@@ -138,10 +138,10 @@ void install_asset_loaders(engine::AssetStore& store, const LoaderOptions& optio
     const AssetPaths paths = options.paths;
     const float scale = options.raster_scale;
     auto image_for = [paths](const char* kind, const std::string& name) -> fs::path {
-        fs::path file = find_image(paths.sprites(), name);
+        const auto [dir, within] = paths.sprite_place(name);
+        fs::path file = find_image(dir, within);
         if (file.empty())
-            engine::Log::error(std::string(kind) + " \"" + name + "\": no file " + (paths.sprites() / (name + ".svg")).string() +
-                               " (or .png)");
+            engine::Log::error(std::string(kind) + " \"" + name + "\": no file " + (dir / (within + ".svg")).string() + " (or .png)");
         return file;
     };
 

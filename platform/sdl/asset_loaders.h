@@ -1,7 +1,8 @@
 #pragma once
 // The asset store's loaders for files on disk:
-//   "sprite"  assets/sprites/<name>.svg (or .png), SVG rasterised at the display's scale (or read from the
-//             raster cache when it was before)
+//   "sprite"  assets/sprites/<name>.svg (or .png), or levels/<level>/sprites/<rest>.svg for a name
+//             "<level>/<rest>" of a level with its own folder (AssetPaths::sprite_place); SVG rasterised at
+//             the display's scale (or read from the raster cache when it was before)
 //   "texture" the same files at design scale, pixels readable by game code
 //   "clip"    <sounds>/<name>.wav, decoded for the mixer when one is open
 //   "font"    an installed TrueType font by name (find_font_file): the asset is its FontFile, and Text

@@ -14,8 +14,8 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-RasterWarmer::RasterWarmer(fs::path sprites, float scale, RasterCache cache)
-    : sprites_(std::move(sprites)), scale_(scale), cache_(std::move(cache)) {
+RasterWarmer::RasterWarmer(std::vector<fs::path> folders, float scale, RasterCache cache)
+    : folders_(std::move(folders)), scale_(scale), cache_(std::move(cache)) {
 #ifdef __EMSCRIPTEN__
     const bool threads = false;  // the page runs on one thread
 #else
@@ -47,8 +47,11 @@ void RasterWarmer::run() const {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     std::vector<fs::path> files;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(sprites_, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".svg") files.push_back(it->path());
+    for (const fs::path& folder : folders_) {
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".svg") files.push_back(it->path());
+        if (ec) break;
+    }
     std::sort(files.begin(), files.end());
     // What a killed run left goes first.
     cache_.sweep();

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/raster_cache.h"
 
@@ -19,7 +21,9 @@ namespace platform {
 class RasterWarmer {
 public:
     // Starts at once; nothing happens without a cache folder, nor in a browser (which keeps no cache).
-    RasterWarmer(std::filesystem::path sprites, float scale, RasterCache cache);
+    RasterWarmer(std::vector<std::filesystem::path> folders, float scale, RasterCache cache);
+    RasterWarmer(std::filesystem::path sprites, float scale, RasterCache cache)
+        : RasterWarmer(std::vector<std::filesystem::path>{std::move(sprites)}, scale, std::move(cache)) {}
     // Stops after the sprite in hand.
     ~RasterWarmer();
     RasterWarmer(const RasterWarmer&) = delete;
@@ -35,7 +39,7 @@ public:
 private:
     void run() const;
 
-    std::filesystem::path sprites_;
+    std::vector<std::filesystem::path> folders_;  // the sprites folder and the level folders' ones
     float scale_;
     RasterCache cache_;
     mutable std::atomic<bool> done_{false};

@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), scene_files_(options_.assets.scenes()) {
+    : options_(std::move(options)), scene_files_(options_.assets.scenes(), options_.assets.levels) {
 #if defined(__GLIBC__)
     // Pictures come and go in megabytes. Mapped one by one, each would arrive in fresh zeroed pages and be
     // unmapped when freed (a frame that makes one pays for both): they are carved from the heap and reused
@@ -93,7 +93,7 @@ Runtime::Runtime(RuntimeOptions options)
     const RasterCache raster_cache(cache);
     install_asset_loaders(world_->assets(), {options_.assets, display_->raster_scale(), sdl_->audio_open(), raster_cache});
     if (!cache.empty() && options_.warm_raster_cache)
-        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprites(), display_->raster_scale(), raster_cache);
+        warmer_ = std::make_unique<RasterWarmer>(options_.assets.sprite_folders(), display_->raster_scale(), raster_cache);
 
     pump_ = std::make_unique<EventPump>(*display_, EventPump::Handlers{[this](bool p) { on_pause(p); }, [this] { quit_ = true; },
                                                                         [this] { return world_->device().multi_touch_enabled(); },

@@ -1,6 +1,7 @@
 #pragma once
-// Playing a level's walkthrough script (assets/walkthroughs/<device>.txt) in a test harness, whole or up to a
-// line, without its screenshot lines (the pictures are for the executable's runs).
+// Playing a level's walkthrough script (levels/<device>/walkthrough.txt, or assets/walkthroughs/<device>.txt
+// for a level without a folder) in a test harness, whole or up to a line, without its screenshot lines (the
+// pictures are for the executable's runs).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,9 +16,7 @@ namespace walkthrough {
 
 using test_support::register_types_once;
 
-inline std::string file(const std::string& device) {
-    return std::string(MENDERY_ASSETS_DIR) + "/walkthroughs/" + device + ".txt";
-}
+inline std::string file(const std::string& device) { return platform::AssetPaths::built_in().walkthrough(device).string(); }
 
 // Plays the script up to the first line that starts with `stop` (including it with `through`); the whole
 // script when `stop` is empty.

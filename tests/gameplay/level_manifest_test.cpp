@@ -6,17 +6,21 @@
 #include <string>
 
 #include "common/levels.h"
+#include "engine/scene/scene_tree.h"
 #include "game/flow/level_manifest.h"
 #include "platform/platform_test_util.h"
+#include "platform/sdl/paths.h"
 
 namespace {
 
 TEST(LevelManifest, ShippedListNamesFilesThatExist) {
-    const std::filesystem::path assets = MENDERY_ASSETS_DIR;
+    // Where the game looks: a level's own folder when it has one, else the shared folders.
+    const platform::AssetPaths paths = platform::AssetPaths::built_in();
+    const engine::SceneTreeReader scenes(paths.scenes(), paths.levels);
     for (const game::LevelEntry& l : test_support::levels()) {
         SCOPED_TRACE(l.name);
-        EXPECT_TRUE(std::filesystem::is_regular_file(assets / "scenes" / l.scene));
-        EXPECT_TRUE(std::filesystem::is_regular_file(assets / "walkthroughs" / (l.name + ".txt")));
+        EXPECT_FALSE(scenes.locate(l.scene).empty());
+        EXPECT_TRUE(std::filesystem::is_regular_file(paths.walkthrough(l.name)));
     }
     EXPECT_TRUE(test_support::levels().back().last);
 }

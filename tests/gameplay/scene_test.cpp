@@ -15,7 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flow/LevelState.h"
-#include "game/levels/phonescene.h"
+#include "levels/phone/phonescene.h"
 #include "common/levels.h"
 #include "gameplay_world.h"
 #include "platform/sdl/asset_loaders.h"

@@ -22,6 +22,7 @@
 #include "game/flow/StepProgress.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/levels/StepLevel.h"
+#include "platform/sdl/paths.h"
 #include "sdk/sdk.h"
 
 namespace {
@@ -36,6 +37,8 @@ class AssetsWithLevel {
 public:
     AssetsWithLevel() : root_("mendery-added-level") {
         fs::copy(MENDERY_ASSETS_DIR, assets(), fs::copy_options::recursive);
+        // The level folders go where a copied assets folder has them: in it.
+        fs::copy(platform::AssetPaths::built_in().levels, assets() / "levels", fs::copy_options::recursive);
         // The level's own files: everything in the fixture but its list entry.
         for (const fs::directory_entry& e : fs::directory_iterator(kFixture))
             if (e.path().filename() != "entry.json")

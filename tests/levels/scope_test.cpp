@@ -16,7 +16,7 @@
 #include "game/flow/changescene.h"
 #include "game/flow/counter.h"
 #include "game/levels/levelkit.h"
-#include "game/levels/phonescene.h"
+#include "levels/phone/phonescene.h"
 #include "sdk/sdk.h"
 
 namespace {

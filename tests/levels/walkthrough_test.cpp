@@ -21,7 +21,7 @@
 
 namespace {
 
-// One run per level of the game's level list: assets/walkthroughs/<name>.txt.
+// One run per level of the game's level list: its walkthrough (walkthrough::file).
 using LevelRun = game::LevelEntry;
 
 bool completed_in_analytics(engine::World& w, const std::string& stage) {

@@ -161,3 +161,42 @@ TEST(Executable, ValidateCountsEveryFileItRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game of one level kept in its own folder, placed per entry of its level list as the real game is.
+void one_level_game(const TempDir& dir) {
+    dir.write("scenes/build.json", R"({"build": [{"name": "0.Game", "file": "game.json"}]})");
+    dir.write("scenes/game.json", R"({"objects": [{"name": "Levels", "children": [
+        {"for_each": "levels.json", "place": {"name": "{object}", "include": "{scene}"}}]}]})");
+    dir.write("scenes/levels.json", R"({"entries": [{"number": 1, "name": "lvl", "title": "Lvl", "object": "Lvl", "icon": "lvl/part",
+                                                     "scene": "levels/lvl/scene.json", "steps": 1, "last": true}]})");
+    dir.write("levels/lvl/scene.json", R"({"objects": [{"prefab": "levels/lvl/controller.json"},
+        {"name": "Part", "components": [{"type": "SpriteRenderer", "sprite": "lvl/part"}]}]})");
+    dir.write("levels/lvl/controller.json", R"({"objects": [{"name": "Controller"}]})");
+    dir.write("levels/lvl/sprites/part.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
+    std::filesystem::create_directories(dir / "sprites");
+}
+
+TEST(Executable, ValidateCountsAndChecksTheLevelFolders) {
+    TempDir dir;
+    one_level_game(dir);
+    const Outcome ok = mendery("--validate --assets " + quote(dir.path().string()));
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("4 scene files checked (2 of them in 1 level folder), no faults"), std::string::npos) << ok.output;
+
+    // What the folder passes over, and a folder no level of the list names.
+    dir.write("sprites/lvl/part.svg", "<svg/>");
+    dir.write("walkthroughs/lvl.txt", "wait 1\n");
+    dir.write("levels/stray/scene.json", R"({"objects": [{"name": "Stray"}]})");
+    const Outcome bad = mendery("--validate --assets " + quote(dir.path().string()));
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    for (const std::string& line : {"levels/lvl/: " + (dir / "sprites/lvl").generic_string() + " is passed over",
+                                    "levels/lvl/: " + (dir / "walkthroughs/lvl.txt").generic_string() + " is passed over",
+                                    std::string("levels/stray/: no level of levels.json is named \"stray\"")})
+        EXPECT_NE(bad.output.find(line), std::string::npos) << line << "\n" << bad.output;
+    EXPECT_NE(bad.output.find("3 faults"), std::string::npos) << bad.output;
+}
+
+}  // namespace

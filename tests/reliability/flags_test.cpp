@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "common/levels.h"
 #include "reliability_util.h"
 
 namespace {
@@ -90,11 +91,13 @@ TEST(Signals, TermEndsAValidateAtOnce) {
     TempDir dir;
     // Every scene of the game, many times over: longer than any signal takes to arrive.
     fs::create_directory_symlink(fs::path(MENDERY_ASSETS_DIR) / "sprites", dir / "sprites");
+    fs::create_directory_symlink(platform::AssetPaths::built_in().levels, dir / "levels");
     fs::copy(fs::path(MENDERY_ASSETS_DIR) / "scenes", dir / "scenes", fs::copy_options::recursive);
+    const std::string phone = test_support::level_manifest().find("phone")->scene;
     for (int i = 0; i < 40; ++i) {
         std::string s = R"({"objects": [)";
         for (int j = 0; j < 10; ++j)
-            s += std::string(j ? "," : "") + R"({"name": "L)" + std::to_string(j) + R"(", "include": "levels/phone.json"})";
+            s += std::string(j ? "," : "") + R"({"name": "L)" + std::to_string(j) + R"(", "include": ")" + phone + R"("})";
         dir.write("scenes/many" + std::to_string(i) + ".json", s + "]}");
     }
     Game game({"--assets", dir.path().string(), "--validate"}, dir.path(), dir / "out.txt");

@@ -107,6 +107,15 @@ const HostileScene kScenes[] = {
          d.write("scenes/hostile.json", R"({"objects": [{"name": "L", "include": "link.json"}]})");
      },
      "hostile.json: object \"L\": field \"include\": include \"link.json\" leads outside"},
+    // A level's own folder is as closed as the scenes folder.
+    {"IncludeThroughALinkOutOfALevelFolder",
+     [](const TempDir& d) {
+         d.write("outside.json", R"({"objects": [{"name": "Secret"}]})");
+         fs::create_directories(d / "levels/lvl");
+         fs::create_symlink(d / "outside.json", d / "levels/lvl/link.json");
+         d.write("scenes/hostile.json", R"({"objects": [{"name": "L", "include": "levels/lvl/link.json"}]})");
+     },
+     "hostile.json: object \"L\": field \"include\": include \"levels/lvl/link.json\" leads outside"},
     {"IncludeOfALinkToAKernelFile",
      [](const TempDir& d) {
          fs::create_directories(d / "scenes");

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "common/temp_dir.h"
+#include "platform/sdl/paths.h"
 
 namespace reliability_test {
 
@@ -27,7 +28,7 @@ struct TempDir : test_support::TempDir {
 
 // The phone walkthrough's lines before the first that starts with `stop`, without its pictures.
 inline std::string phone_walkthrough_until(const std::string& stop) {
-    std::ifstream in(MENDERY_ASSETS_DIR "/walkthroughs/phone.txt");
+    std::ifstream in(platform::AssetPaths::built_in().walkthrough("phone"));
     std::string line, out;
     while (std::getline(in, line)) {
         if (line.rfind(stop, 0) == 0) break;

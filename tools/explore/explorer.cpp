@@ -563,7 +563,7 @@ LevelReport explore_level(const std::string& device, const Options& o) {
     LevelReport r;
     r.device = device;
     Walkthrough wt;
-    if (!read_walkthrough(o.walkthroughs / (device + ".txt"), wt, r.error)) return r;
+    if (!read_walkthrough(o.assets.walkthrough(device), wt, r.error)) return r;
     // Old scripts of this level go: what is left after the run is what this run found.
     std::error_code ec;
     fs::create_directories(o.out_dir, ec);
@@ -572,6 +572,7 @@ LevelReport explore_level(const std::string& device, const Options& o) {
 
     engine::LogMute mute;
     platform::HarnessOptions ho;
+    ho.assets = o.assets;
     ho.cache_dir = o.cache_dir;
     ho.persistent_prefs = false;
     platform::Harness h(ho);

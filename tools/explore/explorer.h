@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/paths.h"
+
 namespace explore {
 
 struct Options {
-    std::filesystem::path walkthroughs;  // <device>.txt
+    platform::AssetPaths assets = platform::AssetPaths::built_in();  // the game played, with its walkthroughs
     std::filesystem::path out_dir;       // where stuck scripts go
     std::filesystem::path cache_dir;     // shared raster cache (sizes only, once warm)
     std::filesystem::path config_dir;    // the SDKs' shipped settings

@@ -26,7 +26,8 @@ void usage(std::ostream& out) {
            "  --jobs       tries run at once (default: the machine's cores)\n"
            "  --moments    moments tried in each wait: 1 just before the input, 2 also at once, 3 also mid-way\n"
            "  --out        where the scripts of stuck tries are written (default: explore-out)\n"
-           "  --cache-dir  raster cache shared by the runs (default: <out>/cache)\n";
+           "  --cache-dir  raster cache shared by the runs (default: <out>/cache)\n"
+           "  --assets     the game's files: DIR/sprites, DIR/scenes, DIR/levels, DIR/walkthroughs (default: the built-in ones)\n";
 }
 
 // Each level in a process of its own, so that nothing one level left in the game's statics (the selection
@@ -86,11 +87,9 @@ explore::LevelReport explore_in_own_process(const std::string& device, const exp
 
 int main(int argc, char** argv) {
     explore::Options o;
-    o.walkthroughs = std::string(MENDERY_ASSETS_DIR) + "/walkthroughs";
     o.config_dir = std::string(MENDERY_ASSETS_DIR) + "/config";
     o.out_dir = "explore-out";
     o.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    std::string assets = MENDERY_ASSETS_DIR;
     std::vector<std::string> levels;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -120,8 +119,7 @@ int main(int argc, char** argv) {
         } else if (a == "--cache-dir" && has_value) {
             o.cache_dir = argv[++i];
         } else if (a == "--assets" && has_value) {
-            assets = argv[++i];
-            o.walkthroughs = assets + "/walkthroughs";
+            o.assets = platform::AssetPaths::at(argv[++i]);
         } else {
             std::cerr << "mendery-explore: unknown flag or missing value: " << a << "\n";
             usage(std::cerr);
@@ -131,7 +129,7 @@ int main(int argc, char** argv) {
     if (o.cache_dir.empty()) o.cache_dir = o.out_dir / "cache";
     if (levels.empty()) {
         // Every level of the game's list, in play order.
-        const game::LevelManifest manifest = game::LevelManifest::read(assets + "/scenes/levels.json");
+        const game::LevelManifest manifest = game::LevelManifest::read(o.assets.scenes() / "levels.json");
         if (!manifest.error.empty()) {
             std::cerr << "mendery-explore: " << manifest.error << "\n";
             return 2;

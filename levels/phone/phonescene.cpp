@@ -1,4 +1,4 @@
-#include "game/levels/phonescene.h"
+#include "levels/phone/phonescene.h"
 
 #include <array>
 #include <optional>

@@ -21,7 +21,7 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/flow/particles.h"
-#include "game/levels/phonescene.h"
+#include "levels/phone/phonescene.h"
 #include "game/tools/Itemdrag.h"
 
 using engine::BoxCollider2D;

@@ -24,7 +24,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kWalkthrough = MENDERY_ASSETS_DIR "/walkthroughs/phone.txt";
+const std::string kWalkthrough = walkthrough::file("phone");
 constexpr const char* kLastMove = "drag Levels/Phone/NewScreen";
 
 bool level_completed(engine::World& w) {

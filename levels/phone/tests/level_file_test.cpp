@@ -18,8 +18,8 @@ TEST(PhoneLevelFile, ValidatesWithEveryReferenceAndAsset) {
     options.paths = platform::AssetPaths::built_in();
     options.paths.sounds = MENDERY_BINARY_DIR "/assets/sounds";
     platform::install_asset_loaders(world.assets(), options);
-    engine::SceneFile files(options.paths.scenes());
-    const engine::SceneFaults faults = files.validate(world, "levels/phone.json");
+    engine::SceneFile files(options.paths.scenes(), options.paths.levels);
+    const engine::SceneFaults faults = files.validate(world, "levels/phone/scene.json");
     for (const auto& f : faults) ADD_FAILURE() << f.to_string();
 }
 

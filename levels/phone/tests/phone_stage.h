@@ -1,5 +1,5 @@
 #pragma once
-// The phone level from its own scene file on a bare stage (tests/phone/phone_stage.json), on the shared
+// The phone level from its own scene file on a bare stage (levels/phone/tests/phone_stage.json), on the shared
 // stage of the level tests.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "game/flow/counter.h"
 #include "game/flow/indications.h"
 #include "game/game_types.h"
-#include "game/levels/phonescene.h"
+#include "levels/phone/phonescene.h"
 #include "common/stage.h"
 #include "platform/sdl/harness.h"
 
