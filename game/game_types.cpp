@@ -23,6 +23,8 @@
 #include "game/flow/HideOnCue.h"
 #include "game/flow/HideWhileShown.h"
 #include "game/flow/counter.h"
+#include "game/flow/HintSwitch.h"
+#include "game/flow/IdleHint.h"
 #include "game/flow/LockNote.h"
 #include "game/flow/indications.h"
 #include "game/flow/levelcomplete.h"
@@ -97,6 +99,8 @@ void register_game_types() {
     r.add<dronecamerascene>("dronecamerascene");
     r.add<indications>("indications");
     r.add<LockNote>("LockNote");
+    r.add<HintSwitch>("HintSwitch");
+    r.add<IdleHint>("IdleHint");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
