@@ -53,6 +53,11 @@ public:
         for (const Drop<Self>& d : table)
             rows_.push_back({MoveKind::Drag, d.tool, d.target, nullptr, nullptr, &carries<Self>, d.counts, n, {}, {}});
     }
+    // A drop of a part by tag onto a target by tag that carries the controller (a level's own row type).
+    template <class Self>
+    void drop(std::string_view tool, std::string_view target, Counts counts = kAnyCount, int n = 0) {
+        rows_.push_back({MoveKind::Drag, tool, target, nullptr, nullptr, &carries<Self>, counts, n, {}, {}});
+    }
     // A drop of this part on this target object (rows whose tool or target the level names by slot).
     void drop(engine::GameObject* part, engine::GameObject* target, Counts counts = kAnyCount, int n = 0) {
         if (part && target) rows_.push_back({MoveKind::Drag, {}, {}, part, target, nullptr, counts, n, {}, {}});
