@@ -10,6 +10,7 @@
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/mask/MaskDispatch.h"
 
 namespace game {
@@ -151,6 +152,24 @@ void GameCansole::start() {
     instance = ref_as<GameCansole>();
     MaskDispatch::set_hook(MaskDispatch::Row::GameConsoleStage2, *this, "MaskCheck");
     StepChain(*this).move(at(Tools, kShower, "Tools"), kToolIn, kToolTime).run();
+    level::steps(world()).add(*this, "console", [this](level::StepList& out) {
+        out.drops<GameCansole>(drops(), level::count(kParts, kWho));
+        out.count_for("brokebuttons", level::count(kButtons, kWho));
+        // Any place takes a button; it goes to its own spot.
+        out.narrow("tray", {}, [this](const engine::GameObject& part, const engine::GameObject& target) {
+            if (!part.compare_tag("brokebuttons")) return true;
+            for (std::size_t i = 0; i < BrokeButtons.size() && i < positions.size(); ++i)
+                if (BrokeButtons[i].get() == &part) {
+                    const engine::GameObject* spot = positions[i].get();
+                    for (const engine::GameObject* o = spot; o; o = o->parent())
+                        if (o == &target) return true;
+                    return false;
+                }
+            return true;
+        });
+        out.tap(at(Parts, 0, "Parts"));
+        out.rubs(Masks);
+    });
 }
 
 void GameCansole::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
@@ -196,7 +215,7 @@ void GameCansole::Part1Out() {
         .run();
 }
 
-void GameCansole::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<GameCansole>> GameCansole::drops() {
     static constexpr std::array<level::Drop<GameCansole>, 8> kDrops{{
         {"cap", "tray", &GameCansole::part_into_tray, true, nullptr, kIntoTray},
         {"cap", "tray", &GameCansole::part_into_tray, true, nullptr, kNewParts},
@@ -207,9 +226,13 @@ void GameCansole::on_trigger_enter(engine::Collider2D& other) {
         {"watershower", "watersprite", &GameCansole::shower_contact, false},
         {"brokebuttons", "tray", &GameCansole::button_dropped, true, nullptr, kButtonDrops},
     }};
+    return kDrops;
+}
+
+void GameCansole::on_trigger_enter(engine::Collider2D& other) {
     // The buttons' count moves on when each lands; the stage 1 rows read the parts' count.
     const bool button = other.object().compare_tag("brokebuttons");
-    level::dispatch_drop(*this, kDrops, other, level::count(button ? kButtons : kParts, kWho));
+    level::dispatch_drop(*this, drops(), other, level::count(button ? kButtons : kParts, kWho));
 }
 
 void GameCansole::part_into_tray(engine::GameObject& part) {

@@ -257,7 +257,7 @@ void leptopscene::start() {
         const int slot = i <= 0 ? 0 : i <= static_cast<int>(kPartsIn.size()) ? kPartsIn[static_cast<std::size_t>(i - 1)].next : kNone;
         out.narrow(
             "cap", [this](const GameObject& part) { return is_next_new_part(part); },
-            [this, slot](const GameObject& target) {
+            [this, slot](const GameObject&, const GameObject& target) {
                 return slot != kNone && &target == at(Colliders, "Colliders", slot);
             });
         out.tap(at(BrokenRepairScreen, "BrokenRepairScreen", 0), kScreenWindow, n);

@@ -118,11 +118,11 @@ std::optional<NextMove> Steps::next_move() const {
             if (!part) continue;
             engine::GameObject* target = nullptr;
             if (r.to) {
-                if (takes_drop(*r.to) && (!r.lands || r.lands(*r.to))) target = r.to;
+                if (takes_drop(*r.to) && (!r.lands || r.lands(*part, *r.to))) target = r.to;
             } else {
                 for (engine::GameObject* o : active)
                     if (o != part && o->compare_tag(r.target) && (!r.owns || r.owns(*o)) && takes_drop(*o) &&
-                        (!r.lands || r.lands(*o))) {
+                        (!r.lands || r.lands(*part, *o))) {
                         target = o;
                         break;
                     }

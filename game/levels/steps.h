@@ -36,7 +36,8 @@ struct StepRow {
     Counts counts = kAnyCount;
     int count = 0;  // the level's count now, read by the source
     // Further checks the level makes on the part and the target (empty: any of the tag).
-    std::function<bool(const engine::GameObject&)> fits, lands;
+    std::function<bool(const engine::GameObject&)> fits;
+    std::function<bool(const engine::GameObject& part, const engine::GameObject& target)> lands;
 };
 
 template <class Self>
@@ -52,6 +53,11 @@ public:
     void drops(const Table& table, int n) {
         for (const Drop<Self>& d : table)
             rows_.push_back({MoveKind::Drag, d.tool, d.target, nullptr, nullptr, &carries<Self>, d.counts, n, {}, {}});
+    }
+    // The rows for parts of tag `tool` read another count of the level.
+    void count_for(std::string_view tool, int n) {
+        for (StepRow& r : rows_)
+            if (r.kind == MoveKind::Drag && r.tool == tool) r.count = n;
     }
     // A drop of a part by tag onto a target by tag that carries the controller (a level's own row type).
     template <class Self>
@@ -69,7 +75,7 @@ public:
     // The rows whose target has tag `target` take only a part that `fits` (as the level's drop check
     // does), and show it going to a target that `lands` (the place the step opened, of several that take it).
     void narrow(std::string_view target, std::function<bool(const engine::GameObject&)> fits,
-                std::function<bool(const engine::GameObject&)> lands = {}) {
+                std::function<bool(const engine::GameObject&, const engine::GameObject&)> lands = {}) {
         for (StepRow& r : rows_)
             if (r.kind == MoveKind::Drag && r.target == target) {
                 r.fits = fits;

@@ -94,6 +94,28 @@ std::string mismatch(platform::Harness& h, const std::vector<std::string>& c) {
 }
 
 constexpr const char* kSpare = "(acts on nothing)";
+// A step that takes its parts in any order: the hint showed another of them.
+const std::string kEquivalent = "(another move of the same step) ";
+
+// Plays the move the hand shows (this fork is thrown away after): whether the level took it.
+bool takes_the_hinted_move(platform::Harness& h) {
+    const game::IdleHint* ih = idle_hint(h);
+    if (!ih || !ih->shown()) return false;
+    const game::level::NextMove m = *ih->shown();
+    engine::GameObject* from = m.from.get();
+    if (!from) return false;
+    const long before = game::level::steps(h.world()).progress();
+    switch (m.kind) {
+        case game::level::MoveKind::Drag:
+            if (!m.to) return false;
+            h.drag(*from, *m.to);
+            break;
+        case game::level::MoveKind::Tap: h.tap(*from); break;
+        case game::level::MoveKind::Rub: h.rub(*from, 5); break;
+    }
+    h.frames(120);
+    return game::level::steps(h.world()).progress() > before || game::level::settled(from);
+}
 
 struct Probe {
     std::string hint_on;   // empty: the hint showed the walkthrough's move
@@ -140,7 +162,11 @@ Probe probe(platform::Harness& h, const std::vector<std::string>& c, int frames)
     const std::string on = in_fork([&] {
         h.frames(frames);
         // Judged once the level has settled, as the hint is: a target may open while the part is carried.
-        return (acts(h, c) ? mismatch(h, c) : std::string(kSpare)) + "\n" + design_hints();
+        if (!acts(h, c)) return std::string(kSpare) + "\n" + design_hints();
+        const std::string design = design_hints();
+        std::string shows = mismatch(h, c);
+        if (!shows.empty() && takes_the_hinted_move(h)) shows = kEquivalent + shows;
+        return shows + "\n" + design;
     });
     split(on, p.hint_on, p.design_on);
     const std::string off = in_fork([&] {
@@ -200,6 +226,7 @@ TEST_P(IdleHintCover, PointsAtEveryLevelInputAfterTheIdleTime) {
     // The first level teaches: its hand is up at once.
     const int frames = device == "phone" ? kAtOnceFrames : kIdleFrames;
     int steps = 0;
+    std::string equivalent;
     std::vector<std::string> uncovered, spare;
     for (std::size_t i = 0; i < wt.commands.size(); ++i) {
         const explore::Command& c = wt.commands[i];
@@ -208,6 +235,9 @@ TEST_P(IdleHintCover, PointsAtEveryLevelInputAfterTheIdleTime) {
             const std::string where = device + ".txt:" + std::to_string(c.line) + ": " + c.text;
             if (p.hint_on == kSpare) {
                 spare.push_back(std::to_string(c.line));
+            } else if (p.hint_on.rfind(kEquivalent, 0) == 0) {
+                ++steps;
+                equivalent += " " + std::to_string(c.line);
             } else {
                 ++steps;
                 if (!p.hint_on.empty()) uncovered.push_back(where + "  -- the hint shows: " + p.hint_on);
@@ -222,8 +252,10 @@ TEST_P(IdleHintCover, PointsAtEveryLevelInputAfterTheIdleTime) {
     for (const std::string& u : uncovered) ADD_FAILURE() << u;
     std::string lines;
     for (const std::string& l : spare) lines += " " + l;
-    std::printf("%s: the hint points at %d of %d steps%s%s\n", device.c_str(), steps - static_cast<int>(uncovered.size()),
-                steps, spare.empty() ? "" : "; inputs that act on nothing, by line:", lines.c_str());
+    std::printf("%s: the hint points at %d of %d steps%s%s%s%s\n", device.c_str(),
+                steps - static_cast<int>(uncovered.size()), steps,
+                equivalent.empty() ? "" : "; at another move the same step takes at lines:", equivalent.c_str(),
+                spare.empty() ? "" : "; inputs that act on nothing, by line:", lines.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, IdleHintCover, ::testing::ValuesIn(kDevices),
