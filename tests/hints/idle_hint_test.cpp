@@ -238,6 +238,7 @@ TEST_P(IdleHintCover, PointsAtEveryLevelInputAfterTheIdleTime) {
             } else if (p.hint_on.rfind(kEquivalent, 0) == 0) {
                 ++steps;
                 equivalent += " " + std::to_string(c.line);
+                if (getenv("HINT_DEBUG")) std::printf("%s  -- shows %s\n", where.c_str(), p.hint_on.c_str());
             } else {
                 ++steps;
                 if (!p.hint_on.empty()) uncovered.push_back(where + "  -- the hint shows: " + p.hint_on);
