@@ -54,6 +54,13 @@ public:
         for (const Drop<Self>& d : table)
             rows_.push_back({MoveKind::Drag, d.tool, d.target, nullptr, nullptr, &carries<Self>, d.counts, n, {}, {}});
     }
+    // The same checks for the row added last.
+    void narrow_last(std::function<bool(const engine::GameObject&)> fits,
+                     std::function<bool(const engine::GameObject&, const engine::GameObject&)> lands = {}) {
+        if (rows_.empty()) return;
+        rows_.back().fits = std::move(fits);
+        rows_.back().lands = std::move(lands);
+    }
     // The rows for parts of tag `tool` read another count of the level.
     void count_for(std::string_view tool, int n) {
         for (StepRow& r : rows_)

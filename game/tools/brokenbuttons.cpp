@@ -9,6 +9,7 @@
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/mask/MaskDispatch.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
@@ -108,6 +109,10 @@ void brokenbuttons::sparkle_at(const engine::GameObject& o) const {
 void brokenbuttons::start() {
     instance = ref_as<brokenbuttons>();
     MaskDispatch::set_hook(MaskDispatch::Row::CalculatorStage2, *this, "MaskActiveAfterActivity");
+    level::steps(world()).add(*this, "calculator keys", [this](level::StepList& out) {
+        out.drops<brokenbuttons>(drops(), level::count(&counter::brokebutton, kWho));
+        out.rubs(Masks);
+    });
     StepChain(*this)
         .move(at(Items, "Items", kCleaningTool), kItemIn, kMoveTime)
         .act([this] {
@@ -151,8 +156,7 @@ void brokenbuttons::MaskActiveAfterActivity() {
 
 // ---- drops ----
 
-void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
-    // By brokebutton before the drop: the seven broken keys out, then the new keys in slot order.
+std::span<const level::Drop<brokenbuttons>> brokenbuttons::drops() {
     using level::at_count;
     static constexpr std::array<level::Drop<brokenbuttons>, 8> kDrops{{
         {"brokebuttons", "tray", &brokenbuttons::key_out, false, nullptr, {0, kKeys - 1}},
@@ -164,7 +168,12 @@ void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
         {"six", "empty5", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 5)},
         {"seven", "empty6", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 6)},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(&counter::brokebutton, kWho));
+    return kDrops;
+}
+
+void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
+    // By brokebutton before the drop: the seven broken keys out, then the new keys in slot order.
+    level::dispatch_drop(*this, drops(), other, level::count(&counter::brokebutton, kWho));
 }
 
 void brokenbuttons::key_out(engine::GameObject& key) {

@@ -9,6 +9,7 @@
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -95,10 +96,14 @@ void brokenparts::sparkle() const {
         engine::Log::error("brokenparts on " + object().path() + ": no activity effect");
 }
 
-void brokenparts::start() { StepChain(*this).move(item(kTraySlot), kTrayAt, kTrayInTime).run(); }
+void brokenparts::start() {
+    StepChain(*this).move(item(kTraySlot), kTrayAt, kTrayInTime).run();
+    level::steps(world()).add(*this, "calculator parts", [](level::StepList& out) {
+        out.drops<brokenparts>(drops(), level::count(&counter::brokecount, kWho));
+    });
+}
 
-void brokenparts::on_trigger_enter(engine::Collider2D& other) {
-    // By brokecount before the drop: five broken parts into the tray, then the fittings, which count nothing.
+std::span<const level::Drop<brokenparts>> brokenparts::drops() {
     constexpr level::Counts kIntoTray{0, static_cast<int>(kTrayLandings.size()) - 1};
     constexpr level::Counts kFitting = level::at_count(static_cast<int>(kTrayLandings.size()));
     static constexpr std::array<level::Drop<brokenparts>, 6> kDrops{{
@@ -109,7 +114,12 @@ void brokenparts::on_trigger_enter(engine::Collider2D& other) {
         {"broke", "collider4", &brokenparts::fitted, false, nullptr, kFitting},
         {"broke", "collider5", &brokenparts::fitted, false, nullptr, kFitting},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(&counter::brokecount, kWho));
+    return kDrops;
+}
+
+void brokenparts::on_trigger_enter(engine::Collider2D& other) {
+    // By brokecount before the drop: five broken parts into the tray, then the fittings, which count nothing.
+    level::dispatch_drop(*this, drops(), other, level::count(&counter::brokecount, kWho));
 }
 
 void brokenparts::into_tray(engine::GameObject& part) {

@@ -208,7 +208,8 @@ bool in_level(platform::Harness& h, const explore::Command& c) {
         c.words[0] != "click")
         return false;
     const engine::GameObject* o = h.find(c.words[1]);
-    return o && o->path().rfind("Levels/", 0) == 0;
+    // A part a level set loose as a root of the scene is still one of its parts.
+    return o && (o->path().rfind("Levels/", 0) == 0 || o->get_component<game::DragTool>());
 }
 
 class IdleHintCover : public ::testing::TestWithParam<const char*> {};
