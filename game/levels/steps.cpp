@@ -147,6 +147,12 @@ long Steps::progress() const {
     return sum;
 }
 
+engine::GameObject* level_of(engine::GameObject& o) {
+    engine::GameObject* at = &o;
+    while (at->parent() && at->parent()->parent()) at = at->parent();
+    return at->parent() ? at : nullptr;
+}
+
 Steps& steps(engine::World& world) {
     if (auto* s = world.find_component<Steps>(true)) return *s;
     return world.create_object("Level steps").add_component<Steps>();

@@ -142,6 +142,8 @@ private:
     mutable StepList scratch_;
 };
 
+// The level `o` belongs to: its ancestor just below a root of the scene ("Levels/Oven" for an oven part).
+engine::GameObject* level_of(engine::GameObject& o);
 // The registry of the active scene, made on first use.
 Steps& steps(engine::World& world);
 // Whether a player could pick up `part` now, and whether `target` takes a drop now.
