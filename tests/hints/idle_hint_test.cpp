@@ -52,7 +52,6 @@ std::string describe(const std::optional<game::level::NextMove>& m) {
     std::string s = kind_name(m->kind);
     s += " " + (m->from ? m->from->path() : std::string("(gone)"));
     if (m->kind == game::level::MoveKind::Drag) s += " " + (m->to ? m->to->path() : std::string("(gone)"));
-    if (getenv("HINT_DEBUG") && m->to) { auto* c = m->to->get_component<engine::Collider2D>(); s += c && c->takes_part() ? " [on]" : " [off]"; }
     return s;
 }
 
@@ -188,13 +187,6 @@ bool acts(platform::Harness& h, const std::vector<std::string>& c) {
     if (!o || !o->active_in_hierarchy()) return false;
     if (c[0] == "drag") {
         engine::GameObject* to = h.find(c[2]);
-        if (getenv("HINT_DEBUG")) {
-            auto* d = o->get_component<game::DragTool>();
-            auto* col = o->get_component<engine::Collider2D>();
-            std::printf("%s: pickable %d (settled %d held %d collider %d screen %d) target %d\n", c[1].c_str(),
-                        game::level::pickable(*o), d && d->settled, d && d->isColide, col && col->takes_part(),
-                        game::level::on_screen(*o), to && game::level::takes_drop(*to));
-        }
         return game::level::pickable(*o) && to && game::level::takes_drop(*to);
     }
     if (c[0] == "rub" || c[0] == "touch") return game::level::rubbable(*o);
@@ -239,7 +231,6 @@ TEST_P(IdleHintCover, PointsAtEveryLevelInputAfterTheIdleTime) {
             } else if (p.hint_on.rfind(kEquivalent, 0) == 0) {
                 ++steps;
                 equivalent += " " + std::to_string(c.line);
-                if (getenv("HINT_DEBUG")) std::printf("%s  -- shows %s\n", where.c_str(), p.hint_on.c_str());
             } else {
                 ++steps;
                 if (!p.hint_on.empty()) uncovered.push_back(where + "  -- the hint shows: " + p.hint_on);
