@@ -79,28 +79,35 @@ void IdleHint::update() {
         hide();
         return;
     }
+    idle_ += w.clock().delta_time();
+    phase_ += w.clock().delta_time();
+    // The level is asked what its step takes a few times a second, and for the next move only once the
+    // hand is due: a frame of play costs next to nothing.
+    const bool gone = shown_ && (!shown_->from || !shown_->from->active_in_hierarchy() ||
+                                 (shown_->kind == level::MoveKind::Drag && !shown_->to));
+    if (++frames_ < kLookEvery && !gone) {
+        if (shown_) animate();
+        return;
+    }
+    frames_ = 0;
     level::Steps& steps = level::steps(w);
     if (const long p = steps.progress(); p != progress_) {
         progress_ = p;
         idle_ = 0;
         hide();
     }
-    idle_ += w.clock().delta_time();
-    phase_ += w.clock().delta_time();
-    // Between looks the move shown stays, unless what it points at went away.
-    const bool still = shown_ && shown_->from && (shown_->kind != level::MoveKind::Drag || shown_->to) &&
-                       shown_->from->active_in_hierarchy();
-    if (++frames_ >= kLookEvery || !still) {
-        frames_ = 0;
-        const std::optional<level::NextMove> next = steps.next_move();
-        if (!next || idle_ < (next->at_once ? 0.0f : delay)) {
-            hide();
-            return;
-        }
-        if (!shown_ || !(*shown_ == *next)) {
-            shown_ = next;
-            phase_ = 0;
-        }
+    if (idle_ < delay && !steps.teaches()) {
+        hide();
+        return;
+    }
+    const std::optional<level::NextMove> next = steps.next_move();
+    if (!next || idle_ < (next->at_once ? 0.0f : delay)) {
+        hide();
+        return;
+    }
+    if (!shown_ || !(*shown_ == *next)) {
+        shown_ = next;
+        phase_ = 0;
     }
     if (shown_) animate();
 }

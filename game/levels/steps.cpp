@@ -28,7 +28,7 @@ bool collider_on(const engine::GameObject& o) {
 
 }  // namespace
 
-void StepList::taps_below(engine::GameObject* root) {
+void StepList::taps_below(const engine::GameObject* root) {
     if (!root) return;
     for (TapTrigger* t : root->get_components_in_children<TapTrigger>(true)) tap(&t->object());
 }
@@ -69,12 +69,18 @@ bool rubbable(const engine::GameObject& mask) {
 
 void Steps::add(const engine::Component& owner, std::string key, Source source, bool at_once) {
     for (const Entry& e : sources_)
-        if (e.key == key && live(e)) return;
-    std::erase_if(sources_, [this](const Entry& e) { return !live(e); });
+        if (e.key == key && e.owner) return;
+    std::erase_if(sources_, [](const Entry& e) { return !e.owner; });
     sources_.push_back({owner.ref(), std::move(key), std::move(source), at_once});
 }
 
-bool Steps::live(const Entry& e) const { return e.owner.get() != nullptr; }
+bool Steps::live(const Entry& e) const {
+    // A level that is not being played has its parts and targets off: its rows are passed over.
+    const engine::Component* owner = e.owner.get();
+    if (!owner) return false;
+    const engine::GameObject* level = level_of(owner->object());
+    return level ? level->active_in_hierarchy() : owner->object().active_in_hierarchy();
+}
 
 std::optional<NextMove> Steps::next_move() const {
     // Every active object once, in scene order: the rows that name parts and targets by tag pick the
@@ -82,9 +88,8 @@ std::optional<NextMove> Steps::next_move() const {
     std::vector<engine::GameObject*> active;
     bool any = false;
     for (const Entry& e : sources_) {
-        // A level that is not being played has its parts and targets inactive: its rows pass over.
+        if (!live(e)) continue;
         const engine::Component* owner = e.owner.get();
-        if (!owner) continue;
         scratch_.clear();
         e.source(scratch_);
         for (const StepRow& r : scratch_.rows()) {
@@ -147,10 +152,16 @@ long Steps::progress() const {
     return sum;
 }
 
-engine::GameObject* level_of(engine::GameObject& o) {
-    engine::GameObject* at = &o;
+const engine::GameObject* level_of(const engine::GameObject& o) {
+    const engine::GameObject* at = &o;
     while (at->parent() && at->parent()->parent()) at = at->parent();
     return at->parent() ? at : nullptr;
+}
+
+bool Steps::teaches() const {
+    for (const Entry& e : sources_)
+        if (e.at_once && live(e)) return true;
+    return false;
 }
 
 Steps& steps(engine::World& world) {

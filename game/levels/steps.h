@@ -93,7 +93,7 @@ public:
         if (o) rows_.push_back({MoveKind::Tap, {}, {}, o, nullptr, nullptr, counts, n, {}, {}});
     }
     // Every tap target (TapTrigger) below `root`, in scene order.
-    void taps_below(engine::GameObject* root);
+    void taps_below(const engine::GameObject* root);
     void rub(engine::GameObject* mask, Counts counts = kAnyCount, int n = 0) {
         if (mask) rows_.push_back({MoveKind::Rub, {}, {}, mask, nullptr, nullptr, counts, n, {}, {}});
     }
@@ -129,6 +129,8 @@ public:
     std::optional<NextMove> next_move() const;
     // Grows as the levels' counts do: a step was taken.
     long progress() const;
+    // A level being played teaches: its moves show at once.
+    bool teaches() const;
 
 private:
     struct Entry {
@@ -143,7 +145,7 @@ private:
 };
 
 // The level `o` belongs to: its ancestor just below a root of the scene ("Levels/Oven" for an oven part).
-engine::GameObject* level_of(engine::GameObject& o);
+const engine::GameObject* level_of(const engine::GameObject& o);
 // The registry of the active scene, made on first use.
 Steps& steps(engine::World& world);
 // Whether a player could pick up `part` now, and whether `target` takes a drop now.
