@@ -71,14 +71,6 @@ public:
     void drop(std::string_view tool, std::string_view target, Counts counts = kAnyCount, int n = 0) {
         rows_.push_back({MoveKind::Drag, tool, target, nullptr, nullptr, &carries<Self>, counts, n, {}, {}});
     }
-    // A drop of this part on this target object (rows whose tool or target the level names by slot).
-    void drop(engine::GameObject* part, engine::GameObject* target, Counts counts = kAnyCount, int n = 0) {
-        if (part && target) rows_.push_back({MoveKind::Drag, {}, {}, part, target, nullptr, counts, n, {}, {}});
-    }
-    // A drop of a part by tag on this target object.
-    void drop(std::string_view tool, engine::GameObject* target, Counts counts = kAnyCount, int n = 0) {
-        if (target) rows_.push_back({MoveKind::Drag, tool, {}, nullptr, target, nullptr, counts, n, {}, {}});
-    }
     // The rows whose target has tag `target` take only a part that `fits` (as the level's drop check
     // does), and show it going to a target that `lands` (the place the step opened, of several that take it).
     void narrow(std::string_view target, std::function<bool(const engine::GameObject&)> fits,
