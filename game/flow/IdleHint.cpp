@@ -30,7 +30,7 @@ constexpr int kHandOrder = -100;
 constexpr int kLookEvery = 6;
 
 // One showing of each kind, in seconds; it repeats.
-constexpr float kDragAppear = 0.3f, kDragGlide = 1.0f, kDragHold = 0.3f, kDragFade = 0.4f, kDragRest = 0.3f;
+constexpr float kDragAppear = 0.2f, kDragGlide = 1.0f, kDragHold = 0.4f, kDragFade = 0.3f, kDragRest = 0.2f;
 constexpr float kDragPeriod = kDragAppear + kDragGlide + kDragHold + kDragFade + kDragRest;
 constexpr float kTapPeriod = 0.9f;
 constexpr float kRubPeriod = 1.2f;
