@@ -13,6 +13,7 @@
 #include "engine/render/sorting_layer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/preferences.h"
+#include "game/flow/changescene.h"
 #include "game/levels/levelkit.h"
 
 namespace game {
@@ -61,6 +62,15 @@ void IdleHint::start() {
     hand_ = hand.ref();
 }
 
+bool IdleHint::popup_open() {
+    // The skip offer, its reward and the level-complete panel stand over the level: no hand behind them.
+    const changescene* cs = changescene::instance.get();
+    if (!cs) return false;
+    const engine::GameObject* done = cs->Levelcomplete.get();
+    return cs->skip_popup_visible() || cs->skip_reward_in_progress() || cs->reward_panel_visible() ||
+           (done && done->active_in_hierarchy());
+}
+
 bool IdleHint::hints_on() const { return world().prefs().get_int(kPreference, 1) != 0; }
 
 void IdleHint::on_disable() { hide(); }
@@ -74,7 +84,7 @@ void IdleHint::update() {
     engine::World& w = world();
     const engine::Input& in = w.input();
     const bool touching = in.pointer_held() || in.pointer_went_down() || in.touch_count() > 0;
-    if (touching || level::settings_open() || !hints_on()) {
+    if (touching || level::settings_open() || popup_open() || !hints_on()) {
         idle_ = 0;
         hide();
         return;

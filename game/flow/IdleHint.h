@@ -33,6 +33,7 @@ public:
     bool hints_on() const;
 
 private:
+    static bool popup_open();
     void hide();
     void animate();
 

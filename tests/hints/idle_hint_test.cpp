@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/store/preferences.h"
 #include "game/flow/IdleHint.h"
+#include "game/flow/changescene.h"
 #include "game/flow/indications.h"
 #include "game/levels/steps.h"
 #include "game/tools/DragTool.h"
@@ -150,6 +151,19 @@ std::string in_fork(F&& body) {
     return text;
 }
 
+// The player leaves the level alone for `frames`; when the skip offer opens meanwhile they answer No, as
+// they would, and wait again (no hand shows under the offer).
+void idle(platform::Harness& h, int frames) {
+    h.frames(frames);
+    const game::changescene* cs = game::changescene::instance.get();
+    if (!cs || !cs->skip_popup_visible()) return;
+    engine::GameObject* no = nullptr;
+    for (int f = 0; f < 6 * 60 && !(no = h.find("SkipOffer/Box/No")); ++f) h.frame();
+    for (int f = 0; f < 6 * 60 && no && !no->active_in_hierarchy(); ++f) h.frame();
+    if (no && no->active_in_hierarchy()) h.click(*no);
+    h.frames(frames);
+}
+
 Probe probe(platform::Harness& h, const std::vector<std::string>& c, int frames) {
     Probe p;
     // "status\ndesign hints"
@@ -159,7 +173,7 @@ Probe probe(platform::Harness& h, const std::vector<std::string>& c, int frames)
         design = nl == std::string::npos ? "(the fork ended early)" : s.substr(nl + 1);
     };
     const std::string on = in_fork([&] {
-        h.frames(frames);
+        idle(h, frames);
         // Judged once the level has settled, as the hint is: a target may open while the part is carried.
         if (!acts(h, c)) return std::string(kSpare) + "\n" + design_hints();
         const std::string design = design_hints();
@@ -170,7 +184,7 @@ Probe probe(platform::Harness& h, const std::vector<std::string>& c, int frames)
     split(on, p.hint_on, p.design_on);
     const std::string off = in_fork([&] {
         h.world().prefs().set_int(game::IdleHint::kPreference, 0);
-        h.frames(frames);
+        idle(h, frames);
         const game::IdleHint* ih = idle_hint(h);
         const bool hand = ih && ((ih->hand() && ih->hand()->active_in_hierarchy()) || ih->shown());
         return std::string(hand ? "a hand shows with the hints off: " + describe(ih->shown()) : "") + "\n" + design_hints();

@@ -1,5 +1,5 @@
 // When the hand shows and when it does not: a level that does not teach waits the idle time, a touch
-// starts the wait again, and the settings panel's switch turns the hand off (and on) for good.
+// starts the wait again, the skip offer hides it, and the settings panel's switch turns it off (and on) for good.
 #include <gtest/gtest.h>
 
 #include "common/walkthrough.h"
@@ -75,6 +75,21 @@ TEST(IdleHintTiming, TheSettingsSwitchTurnsTheHandOffAndOnAndIsKept) {
     ASSERT_TRUE(l.h.click(l.h.get("Overlay/SettingsPanel/Box/Close")));
     l.h.seconds(0.5);
     EXPECT_TRUE(l.hand()) << "hints on again";
+}
+
+
+TEST(IdleHintTiming, NoHandUnderTheSkipOffer) {
+    Level l("phone");
+    l.h.frames(10);
+    ASSERT_TRUE(l.hand());
+    ASSERT_TRUE(l.h.click(l.h.get("Hud/SkipButton")));
+    engine::GameObject* no = nullptr;
+    ASSERT_TRUE(l.h.run_until([&] { return (no = l.h.find("SkipOffer/Box/No")) && no->active_in_hierarchy(); }, 6));
+    l.h.seconds(game::IdleHint::kDefaultDelay + 1);
+    EXPECT_FALSE(l.hand()) << "under the offer";
+    ASSERT_TRUE(l.h.click(*no));
+    l.h.seconds(0.5);
+    EXPECT_TRUE(l.hand()) << "the offer declined, the phone teaches on";
 }
 
 }  // namespace
