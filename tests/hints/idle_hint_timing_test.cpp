@@ -1,5 +1,6 @@
 // When the hand shows and when it does not: a level that does not teach waits the idle time, a touch
-// starts the wait again, the skip offer hides it, and the settings panel's switch turns it off (and on) for good.
+// starts the wait again, the skip offer hides it, and the settings panel's switch turns it off (and on)
+// for good.
 #include <gtest/gtest.h>
 
 #include "common/walkthrough.h"
