@@ -187,7 +187,8 @@ Probe probe(platform::Harness& h, const std::vector<std::string>& c, int frames)
         idle(h, frames);
         const game::IdleHint* ih = idle_hint(h);
         const bool hand = ih && ((ih->hand() && ih->hand()->active_in_hierarchy()) || ih->shown());
-        return std::string(hand ? "a hand shows with the hints off: " + describe(ih->shown()) : "") + "\n" + design_hints();
+        const std::string shows = hand ? "a hand shows with the hints off: " + describe(ih->shown()) : "";
+        return shows + "\n" + design_hints();
     });
     split(off, p.hint_off, p.design_off);
     return p;
