@@ -227,8 +227,11 @@ TEST_P(IdleHintCover, PointsAtEveryLevelInputAfterTheIdleTime) {
     explore::Walkthrough wt;
     std::string error;
     ASSERT_TRUE(explore::read_walkthrough(walkthrough::file(device), wt, error)) << error;
-    platform::Harness h;
-    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
+    // Preferences in memory and the SDKs with nothing on disk: the forks must not share a file.
+    platform::HarnessOptions options;
+    options.persistent_prefs = false;
+    platform::Harness h(options);
+    sdk::install(h.world(), {{}, std::string(MENDERY_ASSETS_DIR) + "/config"});
     ASSERT_TRUE(h.load(0));
     platform::ScriptRunner runner(h);
     // The first level teaches: its hand is up at once.
