@@ -24,6 +24,8 @@
 #include "game/flow/HideWhileShown.h"
 #include "game/flow/LevelState.h"
 #include "game/flow/counter.h"
+#include "game/flow/HintSwitch.h"
+#include "game/flow/IdleHint.h"
 #include "game/flow/LockNote.h"
 #include "game/flow/StepProgress.h"
 #include "game/flow/indications.h"
@@ -105,6 +107,8 @@ void register_game_types() {
     r.add<indications>("indications");
     r.add<LevelState>("LevelState");
     r.add<LockNote>("LockNote");
+    r.add<HintSwitch>("HintSwitch");
+    r.add<IdleHint>("IdleHint");
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");

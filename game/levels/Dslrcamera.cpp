@@ -8,6 +8,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
 #include "game/tools/Itemdrag.h"
@@ -246,6 +247,20 @@ void Dslrcamera::reflect(engine::Reflector& r) {
 
 void Dslrcamera::start() {
     level::on_mask(*this, kStage, "DustMAsksCheck");
+    level::steps(world()).add(*this, "dslr", [this](level::StepList& out) {
+        const int n = count();
+        for (const Drop& d : drops()) out.drop<Dslrcamera>(d.tool, d.target, d.counts, n);
+        // Every hole stays open once opened; the screws land by the count, so the hand goes to the hole the
+        // count fills next (and the last part's place after the third screw is tight).
+        int hole = -1;
+        if (kNewScrewCounts.holds(n)) hole = kFirstHole + n - kNewScrewCounts.first;
+        else if (kTighteningCounts.holds(n))
+            hole = n - kTighteningCounts.first < 3 ? kFirstHole + n - kTighteningCounts.first : kLastPartTarget;
+        out.narrow("cellrepair", {}, [this, hole](const GameObject&, const GameObject& to) {
+            return hole < 0 || &to == optional_slot(colliders, hole);
+        });
+        out.rubs(Masks);
+    });
 }
 
 void Dslrcamera::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
@@ -357,10 +372,10 @@ void Dslrcamera::DustMAsksCheck() {
 
 // ---- drops ----
 
-void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
+std::span<const Dslrcamera::Drop> Dslrcamera::drops() {
     using level::at_count;
     using level::consume_as;
-    static const std::array<Drop, 21> kDrops{{
+    static constexpr std::array<Drop, 21> kDrops{{
         {"brokebuttons", "tray", &consume_as<itemdrag2>, kBrokenButtons, &Dslrcamera::broken_button_into_tray},
         {"brokebuttons", "tray", &consume_as<itemdrag2>, kBrokenButtonsPastScrews, &Dslrcamera::broken_button_into_tray},
         {"cap", "tray", &consume_as<Itemdrag>, at_count(kHandOver - 1), &Dslrcamera::cap_into_tray},
@@ -383,12 +398,15 @@ void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
         {"tool2", "cellrepair", &consume_as<Itemdrag>, kNewScrewCounts, &Dslrcamera::new_screw_set},
         {"tool1", "cellrepair", &consume_as<Itemdrag>, kTighteningCounts, &Dslrcamera::screw_tightened},
     }};
+    return kDrops;
+}
 
+void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
     GameObject& dropped = other.object();
     const GameObject& own = object();
     const int n = count();
     bool matched = false;
-    for (const Drop& d : kDrops) {
+    for (const Drop& d : drops()) {
         if (!dropped.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
         if (!matched) engine::Log::info("BrokenButton");
         matched = true;

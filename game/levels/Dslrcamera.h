@@ -4,6 +4,7 @@
 // screws set and tightened, and the last part. A copy sits on every drop target (tags "tray", "empty" ..
 // "empty13", "nut1", "cellrepair"); a copy acts only when its own object carries the tag a step names, and
 // all step state is the level's step count (with its "masks" count for the masks).
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -72,6 +73,8 @@ public:
     };
 
 private:
+    // What each step takes (the idle hint shows the same rows).
+    static std::span<const Drop> drops();
     void broken_button_into_tray(engine::GameObject& button, const Drop&);
     void cap_into_tray(engine::GameObject& cap, const Drop&);
     void cell_part_in(engine::GameObject& cell, const Drop&);

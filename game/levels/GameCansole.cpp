@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 
 namespace game {
 namespace {
@@ -142,6 +143,24 @@ engine::GameObject* GameCansole::at(const std::vector<engine::Ref<engine::GameOb
 void GameCansole::start() {
     level::on_mask(*this, kStageTwo, "MaskCheck");
     StepChain(*this).move(at(Tools, kShower, "Tools"), kToolIn, kToolTime).run();
+    level::steps(world()).add(*this, "console", [this](level::StepList& out) {
+        out.drops<GameCansole>(drops(), level::count(*this, kParts));
+        out.count_for("brokebuttons", level::count(*this, kButtons));
+        // Any place takes a button; it goes to its own spot.
+        out.narrow("tray", {}, [this](const engine::GameObject& part, const engine::GameObject& target) {
+            if (!part.compare_tag("brokebuttons")) return true;
+            for (std::size_t i = 0; i < BrokeButtons.size() && i < positions.size(); ++i)
+                if (BrokeButtons[i].get() == &part) {
+                    const engine::GameObject* spot = positions[i].get();
+                    for (const engine::GameObject* o = spot; o; o = o->parent())
+                        if (o == &target) return true;
+                    return false;
+                }
+            return true;
+        });
+        out.tap(at(Parts, 0, "Parts"));
+        out.rubs(Masks);
+    });
 }
 
 void GameCansole::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
@@ -187,7 +206,7 @@ void GameCansole::Part1Out() {
         .run();
 }
 
-void GameCansole::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<GameCansole>> GameCansole::drops() {
     static constexpr std::array<level::Drop<GameCansole>, 8> kDrops{{
         {"cap", "tray", &GameCansole::part_into_tray, true, nullptr, kIntoTray},
         {"cap", "tray", &GameCansole::part_into_tray, true, nullptr, kNewParts},
@@ -198,9 +217,13 @@ void GameCansole::on_trigger_enter(engine::Collider2D& other) {
         {"watershower", "watersprite", &GameCansole::shower_contact, false},
         {"brokebuttons", "tray", &GameCansole::button_dropped, true, nullptr, kButtonDrops},
     }};
+    return kDrops;
+}
+
+void GameCansole::on_trigger_enter(engine::Collider2D& other) {
     // The buttons' count moves on when each lands; the stage 1 rows read the parts' count.
     const bool button = other.object().compare_tag("brokebuttons");
-    level::dispatch_drop(*this, kDrops, other, level::count(*this, button ? kButtons : kParts));
+    level::dispatch_drop(*this, drops(), other, level::count(*this, button ? kButtons : kParts));
 }
 
 void GameCansole::part_into_tray(engine::GameObject& part) {

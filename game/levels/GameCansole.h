@@ -6,12 +6,18 @@
 // acts only when its own object carries the target tag a step names, and the step state is the level's
 // counts "parts", "masks" and "buttons" (its LevelState).
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class StepChain;
 
@@ -53,6 +59,8 @@ public:
     void BrokeButtonsInBaskitCheck();
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<GameCansole>> drops();
     void part_into_tray(engine::GameObject& part);
     void part_fitted(engine::GameObject& part);
     void shower_contact(engine::GameObject& shower);

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 
 namespace game {
 namespace {
@@ -103,20 +104,27 @@ engine::GameObject* Headphone::at(const std::vector<engine::Ref<engine::GameObje
 void Headphone::start() {
     // Every copy starts the same move; they all end in the same place.
     StepChain(*this).move(at(tools, 0, "tools"), kToolIn, kToolTime).run();
+    level::steps(world()).add(*this, "headphones", [this](level::StepList& out) {
+        out.drops<Headphone>(drops(), level::count(*this));
+    });
 }
 
 void Headphone::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
 void Headphone::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
-void Headphone::on_trigger_enter(engine::Collider2D& other) {
-    // By the count before the drop: the seven worn parts first, then the seven new ones. A new part that
-    // reaches a place while worn parts are still on is refused and goes back to its holder.
+std::span<const level::Drop<Headphone>> Headphone::drops() {
     static constexpr std::array<level::Drop<Headphone>, 2> kDrops{{
         {"cells", "tray", &Headphone::old_part_out, true, nullptr, {0, kLastOldCount - 1}},
         {"cellrepair", "tray", &Headphone::new_part_in, true, nullptr, {kLastOldCount, kLastNewCount - 1}},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(*this));
+    return kDrops;
+}
+
+void Headphone::on_trigger_enter(engine::Collider2D& other) {
+    // By the count before the drop: the seven worn parts first, then the seven new ones. A new part that
+    // reaches a place while worn parts are still on is refused and goes back to its holder.
+    level::dispatch_drop(*this, drops(), other, level::count(*this));
 }
 
 void Headphone::particlePlay() {

@@ -3,11 +3,17 @@
 // under it), then seven new parts fitted. A copy sits on every drop target, the tray and the fitting places
 // alike, all tagged "tray"; the dropped part's tag says what a contact means, and the step state is
 // counter.headphone.
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class Headphone : public engine::Component {
 public:
@@ -30,6 +36,8 @@ public:
     void LevelcompleteActive();
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<Headphone>> drops();
     void old_part_out(engine::GameObject& part);
     void new_part_in(engine::GameObject& part);
 

@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 
 namespace game {
@@ -184,16 +185,6 @@ void calculatorscene::sparkle() const {
         engine::Log::missing("calculatorscene on " + object().path() + ": activity is missing");
 }
 
-void calculatorscene::start() {
-    level::on_mask(*this, kMaskStage, "CheckMaskColliders");
-    StepChain(*this)
-        .move(at(tools, "tools", kCleaningTool), kToolRest, kMoveTime)
-        .act([this] {
-            level::set_active(at(colliders, "colliders", 0), true);
-            invoke("cleanindicationtextoff", kCleanHintTime);
-        })
-        .run();
-}
 
 void calculatorscene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
@@ -246,17 +237,6 @@ struct Piece {
     }
 };
 
-// What a step takes: the tags, the nutscount before the drop, the one part and the one target copy, the
-// gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
-// that must have fired first. A drop no row takes is refused and goes back.
-struct Take {
-    std::string_view tool, target;
-    void (calculatorscene::*step)(engine::GameObject& tool);
-    level::Counts counts = level::kAnyCount;
-    Piece part{}, place{};
-    std::string_view once{}, after{};
-};
-
 constexpr std::string_view kCoverOff = "calculator:cover off";
 constexpr std::string_view kLidOn = "calculator:lid on";
 constexpr std::string_view kClosingScrewsLoose = "calculator:closing screws loose";
@@ -265,7 +245,19 @@ constexpr std::string_view kLidChecked = "calculator:lid checked";
 
 }  // namespace
 
-void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
+// What a step takes: the tags, the nutscount before the drop, the one part and the one target copy, the
+// gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
+// that must have fired first. A drop no row takes is refused and goes back.
+struct calculatorscene::Take {
+    std::string_view tool, target;
+    void (calculatorscene::*step)(engine::GameObject& tool);
+    level::Counts counts = level::kAnyCount;
+    Piece part{}, place{};
+    std::string_view once{}, after{};
+};
+
+
+std::span<const calculatorscene::Take> calculatorscene::takes() {
     using C = calculatorscene;
     using level::at_count;
     static constexpr std::array<Take, 18> kTakes{{
@@ -292,9 +284,37 @@ void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
         {"tool2", "cellrepair", &C::tighten, at_count(14), {&C::tools, kSecondScrewdriver}},
         {"tool2", "cellrepair", &C::tighten, at_count(15), {&C::tools, kSecondScrewdriver}},
     }};
+    return kTakes;
+}
+
+void calculatorscene::start() {
+    level::on_mask(*this, kMaskStage, "CheckMaskColliders");
+    level::steps(world()).add(*this, "calculator", [this](level::StepList& out) {
+        const int n = level::count(*this);
+        for (const Take& t : takes()) {
+            out.drop<calculatorscene>(t.tool, t.target, t.counts, n);
+            out.narrow_last(
+                [this, t](const engine::GameObject& part) {
+                    return t.part.is(*this, part) && (t.once.empty() || !level::gate_fired(*this, t.once)) &&
+                           (t.after.empty() || level::gate_fired(*this, t.after));
+                },
+                [this, t](const engine::GameObject&, const engine::GameObject& to) { return t.place.is(*this, to); });
+        }
+        out.rubs(Masks);
+    });
+    StepChain(*this)
+        .move(at(tools, "tools", kCleaningTool), kToolRest, kMoveTime)
+        .act([this] {
+            level::set_active(at(colliders, "colliders", 0), true);
+            invoke("cleanindicationtextoff", kCleanHintTime);
+        })
+        .run();
+}
+
+void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
     engine::GameObject& tool = other.object();
     const int count = level::count(*this);
-    for (const Take& t : kTakes) {
+    for (const Take& t : takes()) {
         if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
         if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
         if (!t.once.empty() && level::gate_fired(*this, t.once)) continue;

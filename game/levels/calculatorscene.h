@@ -3,6 +3,7 @@
 // cells into the tray, two new cells in, the lid on, four closing screws placed and tightened. A copy sits
 // on every target object; a copy acts only when its own object carries the target tag a step names. The
 // step state is the level's step count, and its "masks" count (5 to 8) for the masks.
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -41,8 +42,12 @@ public:
 
     // A row of the screw-turn tables.
     struct Turn;
+    // A row of what the drop steps take.
+    struct Take;
 
 private:
+    // What each step takes (the idle hint shows the same rows).
+    static std::span<const Take> takes();
     void unscrew(engine::GameObject& tool);
     void cover_off(engine::GameObject& cover);
     void old_cell_out(engine::GameObject& cell);

@@ -9,6 +9,7 @@
 #include "game/flow/LevelState.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 
 namespace game {
 namespace {
@@ -161,7 +162,15 @@ engine::GameObject* dronecamerascene::at(const std::vector<engine::Ref<engine::G
     return level::slot(field, slot, *this, name);
 }
 
-void dronecamerascene::start() { StepChain(*this).move(at(Tools, "Tools", 0), kToolIn, 1.0f).run(); }
+void dronecamerascene::start() {
+    StepChain(*this).move(at(Tools, "Tools", 0), kToolIn, 1.0f).run();
+    level::steps(world()).add(*this, "drone", [this](level::StepList& out) {
+        out.drops<dronecamerascene>(kDrops, level::count(*this));
+        // Once one receiver fills the spot the other is the spare: it is no step.
+        for (std::string_view spot : {"empty6", "empty8"})
+            out.narrow(spot, [this](const engine::GameObject&) { return !level::gate_fired(*this, kReceiverSpot); });
+    });
+}
 
 void dronecamerascene::on_trigger_enter(engine::Collider2D& other) {
     engine::GameObject& tool = other.object();

@@ -4,6 +4,7 @@
 
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 
 namespace game {
@@ -33,6 +34,14 @@ enum LensSlot { kBrokenLens = 1, kNewLens = 2, kNextTap = 3 };
 void lensbroke::reflect(engine::Reflector& r) {
     r.field("LansBroke", LansBroke);
     r.op("BrokelensOut", [this] { BrokelensOut(); });
+}
+
+void lensbroke::start() {
+    level::steps(world()).add(*this, "dslr lens", [this](level::StepList& out) {
+        out.drop<lensbroke>("newbutton", "cap");
+        out.tap(lens(kBrokenLens));
+        out.tap(lens(kNextTap));
+    });
 }
 
 engine::GameObject* lensbroke::lens(int slot) const { return level::slot(LansBroke, slot, *this, "LansBroke"); }

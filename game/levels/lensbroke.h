@@ -14,6 +14,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> LansBroke;
 
     void reflect(engine::Reflector& r) override;
+    void start() override;
     void on_trigger_enter(engine::Collider2D& other) override;
 
     // Bound to the tap on the cracked lens.

@@ -5,6 +5,7 @@
 
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 
 namespace game {
@@ -54,10 +55,20 @@ void leptopnuts::on_enable() { level::register_skip(*this, kSkipIdentifier, kCom
 
 void leptopnuts::on_disable() { level::unregister_skip(*this, kCompleteOp); }
 
-void leptopnuts::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<leptopnuts>> leptopnuts::drops() {
     static constexpr std::array<level::Drop<leptopnuts>, 1> kDrops{
         {{"tool1", "newbutton", &leptopnuts::screw_tightened, true, &level::consume_as<Itemdrag>, kWindow}}};
-    level::dispatch_drop(*this, kDrops, other, level::count(*this));
+    return kDrops;
+}
+
+void leptopnuts::start() {
+    level::steps(world()).add(*this, "laptop screws", [this](level::StepList& out) {
+        out.drops<leptopnuts>(drops(), level::count(*this));
+    });
+}
+
+void leptopnuts::on_trigger_enter(engine::Collider2D& other) {
+    level::dispatch_drop(*this, drops(), other, level::count(*this));
 }
 
 void leptopnuts::screw_tightened(GameObject& screwdriver) {

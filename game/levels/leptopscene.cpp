@@ -9,6 +9,7 @@
 #include "game/flow/counter.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -253,6 +254,23 @@ void leptopscene::reflect(engine::Reflector& r) {
     r.op("OnZoomComplete", [this] { OnZoomComplete(); });
 }
 
+void leptopscene::start() {
+    level::steps(world()).add(*this, "laptop", [this](level::StepList& out) {
+        const int n = level::count(*this);
+        out.drops<leptopscene>(drops(), n);
+        // Any open slot takes the new part the step names; it goes to the slot the last step opened.
+        const int i = n - (kFirstNewPartCount - 1);
+        const int slot = i <= 0 ? 0 : i <= static_cast<int>(kPartsIn.size()) ? kPartsIn[static_cast<std::size_t>(i - 1)].next : kNone;
+        out.narrow(
+            "cap", [this](const GameObject& part) { return is_next_new_part(part); },
+            [this, slot](const GameObject&, const GameObject& target) {
+                return slot != kNone && &target == at(Colliders, "Colliders", slot);
+            });
+        out.tap(at(BrokenRepairScreen, "BrokenRepairScreen", 0), kScreenWindow, n);
+        out.tap(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), kCoverWindow, n);
+    });
+}
+
 GameObject* leptopscene::at(const Refs& field, const char* name, int slot) const {
     return level::slot(field, slot, *this, name);
 }
@@ -306,7 +324,7 @@ void leptopscene::RemoveBrokenLeptop() {
 
 // ---- drops ----
 
-void leptopscene::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<leptopscene>> leptopscene::drops() {
     using Self = leptopscene;
     constexpr auto item = &level::consume_as<Itemdrag>;
     constexpr auto tray_item = &level::consume_as<itemdrag2>;
@@ -329,9 +347,13 @@ void leptopscene::on_trigger_enter(engine::Collider2D& other) {
         {kKeySockets[8].key, kKeySockets[8].socket, &Self::key_fitted, true, item, kKeysInWindow},
         {kKeySockets[9].key, kKeySockets[9].socket, &Self::key_fitted, true, item, kKeysInWindow},
     }};
+    return kDrops;
+}
+
+void leptopscene::on_trigger_enter(engine::Collider2D& other) {
     // The new parts share a tag and any open slot fits them: each step takes only the part it names.
     if (object().compare_tag("cap") && !is_next_new_part(other.object())) return;
-    level::dispatch_drop(*this, kDrops, other, level::count(*this));
+    level::dispatch_drop(*this, drops(), other, level::count(*this));
 }
 
 void leptopscene::screen_fitted(GameObject& screen) {

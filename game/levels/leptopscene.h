@@ -3,11 +3,17 @@
 // ten broken keys into a tray and ten new keys in, four screws out, the cover tapped off, eight broken
 // parts into a second tray and fourteen new parts in. A copy sits on every target; a copy acts only when
 // its own object carries the tag a step names, and all step state is the laptop level's step count (its LevelState).
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class leptopscene : public engine::Component {
 public:
@@ -37,6 +43,7 @@ public:
     Refs Colliders;
 
     void reflect(engine::Reflector& r) override;
+    void start() override;
     void on_trigger_enter(engine::Collider2D& other) override;
 
     // Taps.
@@ -63,6 +70,8 @@ public:
     void part_fitted(engine::GameObject& part);
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<leptopscene>> drops();
     engine::GameObject* at(const Refs& field, const char* name, int slot) const;
     // Whether `part` is the one the new-part step at the current count takes.
     bool is_next_new_part(const engine::GameObject& part) const;

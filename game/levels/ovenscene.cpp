@@ -11,6 +11,7 @@
 #include "game/levels/StepChain.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/itemdrag1.h"
 
 namespace game {
@@ -162,6 +163,7 @@ engine::GameObject* ovenscene::at(const std::vector<engine::Ref<engine::GameObje
 
 void ovenscene::start() {
     level::on_mask(*this, kStage, "MaskCheck");
+    publish_steps();
     StepChain(*this)
         .move(at(Tools, "Tools", 1), kCleanerIn, kMoveTime)
         .act([this] { invoke("IndicationOff", kFirstHintsTime); })
@@ -271,10 +273,14 @@ struct Piece {
     }
 };
 
-// What a step takes: the tags, the ovencount before the drop, the one part and the one target copy, the
+constexpr std::string_view kBoxBack = "oven:inner box back";
+
+}  // namespace
+
+// What a step takes: the tags, the oven's step count before the drop, the one part and the one target copy, the
 // gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
 // that must have fired first. A drop no row takes is refused and goes back.
-struct Take {
+struct ovenscene::Take {
     std::string_view tool, target;
     void (ovenscene::*step)(GameObject& tool);
     level::Counts counts = level::kAnyCount;
@@ -282,11 +288,8 @@ struct Take {
     std::string_view once{}, after{};
 };
 
-constexpr std::string_view kBoxBack = "oven:inner box back";
 
-}  // namespace
-
-void ovenscene::on_trigger_enter(engine::Collider2D& other) {
+std::span<const ovenscene::Take> ovenscene::takes() {
     using O = ovenscene;
     using level::at_count;
     static constexpr std::array<Take, 19> kTakes{{
@@ -316,9 +319,30 @@ void ovenscene::on_trigger_enter(engine::Collider2D& other) {
         {"tool1", "collider1", &O::screwdriver_on_hole, at_count(20), {&O::Tools, 3}, {&O::colliders, 4}},
         {"tool1", "collider1", &O::screwdriver_on_hole, at_count(21), {&O::Tools, 3}, {&O::colliders, 5}},
     }};
+    return kTakes;
+}
+
+void ovenscene::publish_steps() {
+    level::steps(world()).add(*this, "oven", [this](level::StepList& out) {
+        const int n = level::count(*this);
+        for (const Take& t : takes()) {
+            out.drop<ovenscene>(t.tool, t.target, t.counts, n);
+            out.narrow_last(
+                [this, t](const GameObject& part) {
+                    return t.part.is(*this, part) && (t.once.empty() || !level::gate_fired(*this, t.once)) &&
+                           (t.after.empty() || level::gate_fired(*this, t.after));
+                },
+                [this, t](const GameObject&, const GameObject& to) { return t.place.is(*this, to); });
+        }
+        out.taps_below(level::level_of(object()));
+        out.rubs(Masks);
+    });
+}
+
+void ovenscene::on_trigger_enter(engine::Collider2D& other) {
     GameObject& tool = other.object();
     const int count = level::count(*this);
-    for (const Take& t : kTakes) {
+    for (const Take& t : takes()) {
         if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
         if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
         if (!t.once.empty() && level::gate_fired(*this, t.once)) continue;

@@ -4,6 +4,7 @@
 // the box back, set four new nuts and screw them in. A copy sits on every target object of the level; a
 // copy acts only when its own object carries the target tag a step names, and all step state is
 // the level's step count.
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -47,7 +48,13 @@ public:
     void PanelFourActive();
     void StopedNutsAnimation();
 
+    // A row of what the drop steps take.
+    struct Take;
+
 private:
+    // What each step takes; the idle hint shows the same rows.
+    static std::span<const Take> takes();
+    void publish_steps();
     void cells_into_tray(engine::GameObject& item);
     void screwdriver_on_nut(engine::GameObject& tool);
     void inner_box_back(engine::GameObject& box);

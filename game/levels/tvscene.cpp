@@ -9,6 +9,7 @@
 #include "engine/tween/tween.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -120,6 +121,14 @@ void tvscene::reflect(engine::Reflector& r) {
     r.op("LevelcompleteActive", [this] { LevelcompleteActive(); });
 }
 
+void tvscene::start() {
+    level::steps(world()).add(*this, "television", [this](level::StepList& out) {
+        out.drops<tvscene>(drops(), level::count(*this));
+        out.tap(front(0));
+        out.tap(back(0));
+    });
+}
+
 void tvscene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
 void tvscene::on_disable() { level::unregister_skip(*this, kCompleteOp); }
@@ -174,7 +183,7 @@ void tvscene::TvBackSideRemove() {
 
 // ---- drops ----
 
-void tvscene::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<tvscene>> tvscene::drops() {
     constexpr auto item = &level::consume_as<Itemdrag>;
     static constexpr std::array<level::Drop<tvscene>, 6> kDrops{{
         {"cells", "cellrepair", &tvscene::new_screen_fitted, true, item, kNewScreenWindow},
@@ -184,7 +193,11 @@ void tvscene::on_trigger_enter(engine::Collider2D& other) {
         {"tool1", "nut1", &tvscene::screw_in, true, item, kScrewInWindow},
         {"tool", "nut1", &tvscene::tighten_dropped, true, item, kTightenWindow},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(*this));
+    return kDrops;
+}
+
+void tvscene::on_trigger_enter(engine::Collider2D& other) {
+    level::dispatch_drop(*this, drops(), other, level::count(*this));
 }
 
 void tvscene::new_screen_fitted(GameObject& screen) {

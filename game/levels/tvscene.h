@@ -3,11 +3,17 @@
 // four screws, tap the back cover away, two broken boards into the tray, three new parts, four new screws
 // set and tightened. A copy sits on every drop target; a copy acts only when its own object carries the
 // target tag a step names, and all step state is the level's step count.
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class tvscene : public engine::Component {
 public:
@@ -31,6 +37,7 @@ public:
     Objects Colliders;
 
     void reflect(engine::Reflector& r) override;
+    void start() override;
     void on_enable() override;
     void on_disable() override;
     void on_trigger_enter(engine::Collider2D& other) override;
@@ -47,6 +54,8 @@ public:
     void LevelcompleteActive();
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<tvscene>> drops();
     void new_screen_fitted(engine::GameObject& screen);
     // The screwdriver on an old screw, and a new screw into its hole: one tag pair, two steps.
     void screw_out(engine::GameObject& screwdriver);

@@ -9,6 +9,7 @@
 #include "game/flow/changescene.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -125,6 +126,15 @@ void watchscene::reflect(engine::Reflector& r) {
     r.op("check", [this] { check(); });
 }
 
+void watchscene::start() {
+    level::steps(world()).add(*this, "watch", [this](level::StepList& out) {
+        const int n = level::count(*this);
+        out.drops<watchscene>(drops(), n);
+        for (const SlotRow& row : kSlots) out.drop<watchscene>(row.part, row.slot, row.counts, n);
+        out.tap(level::slot(Parts, 0, *this, "Parts"));
+    });
+}
+
 void watchscene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
 void watchscene::on_disable() { level::unregister_skip(*this, kCompleteOp); }
@@ -183,9 +193,8 @@ void watchscene::PanelActive() {
 
 // ---- drops ----
 
-void watchscene::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<watchscene>> watchscene::drops() {
     using level::at_count;
-    // What each step takes, by the count before the drop; a drop no row takes is refused and goes back.
     static constexpr std::array<level::Drop<watchscene>, 5> kDrops{{
         {"cells", "cellrepair", &watchscene::cells_dropped, true, &level::consume_as<Itemdrag>, at_count(kInsideCount - 1)},
         {"cells", "cellrepair", &watchscene::cells_dropped, true, &level::consume_as<Itemdrag>, at_count(kLastCount - 1)},
@@ -193,8 +202,13 @@ void watchscene::on_trigger_enter(engine::Collider2D& other) {
         {"newbutton", "collider3", &watchscene::new_part_on_target, true, &level::consume_as<Itemdrag>, kNewParts},
         {"capplace", "cellrepair", &watchscene::cap_dropped, true, &level::consume_as<Itemdrag>, at_count(kPartsInCount)},
     }};
+    return kDrops;
+}
+
+void watchscene::on_trigger_enter(engine::Collider2D& other) {
+    // What each step takes, by the count before the drop; a drop no row takes is refused and goes back.
     const int count = level::count(*this);
-    if (level::dispatch_drop(*this, kDrops, other, count)) return;
+    if (level::dispatch_drop(*this, drops(), other, count)) return;
     GameObject& part_in = other.object();
     for (const SlotRow& row : kSlots) {
         if (!part_in.compare_tag(row.part) || !object().compare_tag(row.slot) || !row.counts.holds(count)) continue;

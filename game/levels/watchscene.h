@@ -4,11 +4,17 @@
 // cap, the final part. A copy sits on every drop target; a copy acts only when its own object carries the
 // target tag a step names, and all step state is the level's step count.
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class watchscene : public engine::Component {
 public:
@@ -28,6 +34,7 @@ public:
     Objects collider;
 
     void reflect(engine::Reflector& r) override;
+    void start() override;
     void on_enable() override;
     void on_disable() override;
     void on_trigger_enter(engine::Collider2D& other) override;
@@ -44,6 +51,8 @@ public:
     struct SlotRow;
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<watchscene>> drops();
     void cells_dropped(engine::GameObject& part);
     void into_tray(engine::GameObject& part);
     void new_part_on_target(engine::GameObject& part);

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -107,6 +108,10 @@ void brokenbuttons::sparkle_at(const engine::GameObject& o) const {
 
 void brokenbuttons::start() {
     level::on_mask(*this, kStagePanel, "MaskActiveAfterActivity");
+    level::steps(world()).add(*this, "calculator keys", [this](level::StepList& out) {
+        out.drops<brokenbuttons>(drops(), level::count(*this, kKeysCount));
+        out.rubs(Masks);
+    });
     StepChain(*this)
         .move(at(Items, "Items", kCleaningTool), kItemIn, kMoveTime)
         .act([this] {
@@ -150,8 +155,7 @@ void brokenbuttons::MaskActiveAfterActivity() {
 
 // ---- drops ----
 
-void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
-    // By brokebutton before the drop: the seven broken keys out, then the new keys in slot order.
+std::span<const level::Drop<brokenbuttons>> brokenbuttons::drops() {
     using level::at_count;
     static constexpr std::array<level::Drop<brokenbuttons>, 8> kDrops{{
         {"brokebuttons", "tray", &brokenbuttons::key_out, false, nullptr, {0, kKeys - 1}},
@@ -163,7 +167,12 @@ void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
         {"six", "empty5", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 5)},
         {"seven", "empty6", &brokenbuttons::key_in, false, nullptr, at_count(kKeys + 6)},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(*this, kKeysCount));
+    return kDrops;
+}
+
+void brokenbuttons::on_trigger_enter(engine::Collider2D& other) {
+    // By brokebutton before the drop: the seven broken keys out, then the new keys in slot order.
+    level::dispatch_drop(*this, drops(), other, level::count(*this, kKeysCount));
 }
 
 void brokenbuttons::key_out(engine::GameObject& key) {

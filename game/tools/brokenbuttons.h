@@ -2,12 +2,18 @@
 // The calculator's second stage: four dirt masks rubbed clean, seven broken keys pulled into the tray, seven
 // new keys fitted into their slots; then the last stage's panel is shown. A copy sits on the tray and on
 // every key slot; the step state is the calculator's "keys" count and, for the masks, its "masks" count.
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class brokenbuttons : public engine::Component {
 public:
@@ -35,6 +41,8 @@ public:
     void IndicationOff();
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<brokenbuttons>> drops();
     void key_out(engine::GameObject& key);
     void keys_away();
     void key_in(engine::GameObject& key);

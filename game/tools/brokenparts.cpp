@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 #include "game/tools/itemdrag2.h"
 
@@ -95,10 +96,14 @@ void brokenparts::sparkle() const {
         engine::Log::missing("brokenparts on " + object().path() + ": activity is missing");
 }
 
-void brokenparts::start() { StepChain(*this).move(item(kTraySlot), kTrayAt, kTrayInTime).run(); }
+void brokenparts::start() {
+    StepChain(*this).move(item(kTraySlot), kTrayAt, kTrayInTime).run();
+    level::steps(world()).add(*this, "calculator parts", [this](level::StepList& out) {
+        out.drops<brokenparts>(drops(), level::count(*this, kTrayCount));
+    });
+}
 
-void brokenparts::on_trigger_enter(engine::Collider2D& other) {
-    // By brokecount before the drop: five broken parts into the tray, then the fittings, which count nothing.
+std::span<const level::Drop<brokenparts>> brokenparts::drops() {
     constexpr level::Counts kIntoTray{0, static_cast<int>(kTrayLandings.size()) - 1};
     constexpr level::Counts kFitting = level::at_count(static_cast<int>(kTrayLandings.size()));
     static constexpr std::array<level::Drop<brokenparts>, 6> kDrops{{
@@ -109,7 +114,12 @@ void brokenparts::on_trigger_enter(engine::Collider2D& other) {
         {"broke", "collider4", &brokenparts::fitted, false, nullptr, kFitting},
         {"broke", "collider5", &brokenparts::fitted, false, nullptr, kFitting},
     }};
-    level::dispatch_drop(*this, kDrops, other, level::count(*this, kTrayCount));
+    return kDrops;
+}
+
+void brokenparts::on_trigger_enter(engine::Collider2D& other) {
+    // By brokecount before the drop: five broken parts into the tray, then the fittings, which count nothing.
+    level::dispatch_drop(*this, drops(), other, level::count(*this, kTrayCount));
 }
 
 void brokenparts::into_tray(engine::GameObject& part) {

@@ -2,12 +2,18 @@
 // The calculator's first stage: five broken inner parts go into the tray, the tray carries them off and
 // brings five new parts, and the new parts are fitted one target at a time; then the next stage's panel
 // is shown. A copy sits on the tray and on every fitting target; all step state is the calculator's "tray" count.
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class brokenparts : public engine::Component {
 public:
@@ -27,6 +33,8 @@ public:
     void Offindication();
 
 private:
+    // What each step takes, by the count before the drop (the idle hint shows the same rows).
+    static std::span<const level::Drop<brokenparts>> drops();
     void into_tray(engine::GameObject& part);
     void fitted(engine::GameObject& part);
     // The tray leaves with the five broken parts and comes back with the new ones.

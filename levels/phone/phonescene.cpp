@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/steps.h"
 
 namespace game {
 namespace {
@@ -131,7 +132,18 @@ void phonescene::reflect(engine::Reflector& r) {
     r.op("indicationofff", [this] { indicationofff(); });
 }
 
-void phonescene::start() { level::on_mask(*this, kStage, "MasksCheck"); }
+void phonescene::start() {
+    level::on_mask(*this, kStage, "MasksCheck");
+    // The first level teaches: its next move shows at once.
+    level::steps(world()).add(*this, "phone", [this](level::StepList& out) {
+        const std::int32_t* n = level::count_field(*this);
+        if (!n) return;
+        out.drops<phonescene>(drops(), *n);
+        out.tap(at(PhoneScreenRepair, "PhoneScreenRepair", 0));
+        out.tap(at(PhoneScreenRepair, "PhoneScreenRepair", 2));
+        out.rubs(Masks);
+    }, true);
+}
 
 void phonescene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
@@ -201,7 +213,7 @@ void phonescene::BrokenCamera() {
 
 // What each step takes, by the count before the drop: a drop no row takes at the count it comes in is
 // refused and goes back.
-void phonescene::on_trigger_enter(engine::Collider2D& other) {
+std::span<const level::Drop<phonescene>> phonescene::drops() {
     using level::at_count;
     using level::Counts;
     constexpr Counts kParts{kFirstPartCount, kPartsDoneCount - 1};
@@ -224,7 +236,11 @@ void phonescene::on_trigger_enter(engine::Collider2D& other) {
         {"cap", "empty4", &phonescene::closing_piece_fitted, true, nullptr, at_count(kPartsDoneCount)},
         {"cap", "empty4", &phonescene::closing_piece_fitted, true, nullptr, at_count(kLastSingleCount)},
     }};
-    if (const std::int32_t* n = level::count_field(*this)) level::dispatch_drop(*this, kDrops, other, *n);
+    return kDrops;
+}
+
+void phonescene::on_trigger_enter(engine::Collider2D& other) {
+    if (const std::int32_t* n = level::count_field(*this)) level::dispatch_drop(*this, drops(), other, *n);
 }
 
 void phonescene::cells_dropped(engine::GameObject& part) {

@@ -3,11 +3,17 @@
 // camera away, fit the new camera, drop eight broken pieces into the tray, fit the new parts and close the
 // phone. A copy sits on every target object of the level; a copy acts only when its own object carries the
 // target tag a step names, and all step state is the phone level's step count (its LevelState).
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 
 namespace game {
+
+namespace level {
+template <class Self>
+struct Drop;
+}
 
 class phonescene : public engine::Component {
 public:
@@ -42,6 +48,8 @@ public:
     void indicationofff();
 
 private:
+    // What each step takes, by the count before the drop (the hint shows the same rows).
+    static std::span<const level::Drop<phonescene>> drops();
     void cells_dropped(engine::GameObject& part);
     void piece_into_tray(engine::GameObject& piece);
     void part_fitted(engine::GameObject& part);

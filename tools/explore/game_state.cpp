@@ -14,6 +14,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/time/scheduler.h"
 #include "engine/tween/tween.h"
+#include "game/flow/IdleHint.h"
 #include "game/flow/changescene.h"
 #include "game/flow/LevelState.h"
 #include "game/levels/StepLevel.h"
@@ -129,7 +130,10 @@ bool collider_on(const GameObject& o) {
 std::uint64_t fingerprint(platform::Harness& h) {
     engine::World& w = h.world();
     Hash hash;
+    // The idle hint's hand moves with the time since the last touch, which a try changes: it decides
+    // nothing that can happen next.
     walk_world(w, [&](GameObject& o) {
+        if (!o.parent() && o.name() == game::IdleHint::kHandName) return;
         hash.text(o.name());
         hash.value(o.active_self());
         hash.value(o.child_count());
