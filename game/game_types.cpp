@@ -32,20 +32,8 @@
 #include "game/flow/levelcomplete.h"
 #include "game/flow/nextlevelscripts.h"
 #include "game/flow/particles.h"
-#include "game/levels/Dslrcamera.h"
-#include "game/levels/GameCansole.h"
-#include "game/levels/Headphone.h"
 #include "game/levels/StepLevel.h"
 #include "game/levels/TapTrigger.h"
-#include "game/levels/calculatorscene.h"
-#include "game/levels/dronecamerascene.h"
-#include "game/levels/lensbroke.h"
-#include "game/levels/leptopnuts.h"
-#include "game/levels/leptopscene.h"
-#include "game/levels/ovenscene.h"
-#include "levels/phone/phonescene.h"
-#include "game/levels/tvscene.h"
-#include "game/levels/watchscene.h"
 #include "game/mask/LoadImageFromDisk.h"
 #include "game/mask/OverrideTestForUI.h"
 #include "game/mask/QuorinMasking.h"
@@ -55,23 +43,22 @@
 #include "game/tools/BrushScript.h"
 #include "game/tools/SlotGlow.h"
 #include "game/tools/Itemdrag.h"
-#include "game/tools/brokenbuttons.h"
-#include "game/tools/brokenparts.h"
 #include "game/tools/colliderandcloth.h"
 #include "game/tools/itemdrag1.h"
 #include "game/tools/itemdrag2.h"
 
 namespace game {
 
+// Each level folder's own types: levels/<name>/types.cpp, gathered by the build.
+void register_level_types(engine::TypeRegistry& r);
+
 void register_game_types() {
     auto& r = engine::TypeRegistry::get();
+    register_level_types(r);
     r.add<AudioManager>("AudioManager");
     r.add<BrushScript>("BrushScript");
     r.add<ByteBrewAnalytics>("ByteBrewAnalytics");
     r.add<ByteBrewConnection>("ByteBrewConnection");
-    r.add<Dslrcamera>("Dslrcamera");
-    r.add<GameCansole>("GameCansole");
-    r.add<Headphone>("Headphone");
     r.add<Itemdrag>("Itemdrag");
     r.add<LoadImageFromDisk>("LoadImageFromDisk");
     r.add<LoadScene>("LoadScene");
@@ -96,14 +83,10 @@ void register_game_types() {
     r.add<StepLevel>("StepLevel");
     r.add<TextHandler>("TextHandler");
     r.add<UPixelPerfectCamera>("UPixelPerfectCamera");
-    r.add<brokenbuttons>("brokenbuttons");
-    r.add<brokenparts>("brokenparts");
-    r.add<calculatorscene>("calculatorscene");
     r.add<changescene>("changescene");
     r.add<colliderandcloth>("colliderandcloth");
     r.add<counter>("counter");
     r.add<cutscene>("cutscene");
-    r.add<dronecamerascene>("dronecamerascene");
     r.add<indications>("indications");
     r.add<LevelState>("LevelState");
     r.add<LockNote>("LockNote");
@@ -112,18 +95,11 @@ void register_game_types() {
     r.add<itemdrag1>("itemdrag1");
     r.add<itemdrag2>("itemdrag2");
     r.add<loading1>("loading1");
-    r.add<leptopnuts>("leptopnuts");
-    r.add<leptopscene>("leptopscene");
     r.add<levelcomplete>("levelcomplete");
-    r.add<lensbroke>("lensbroke");
     r.add<mainmenuanimation>("mainmenuanimation");
     r.add<nextlevelscripts>("nextlevelscripts");
     r.add<particles>("particles");
-    r.add<ovenscene>("ovenscene");
-    r.add<phonescene>("phonescene");
     r.add<terynaam>("terynaam");
-    r.add<tvscene>("tvscene");
-    r.add<watchscene>("watchscene");
 }
 
 }  // namespace game

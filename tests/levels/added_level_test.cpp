@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(h_->load(0));
     }
 
-    std::string script() const { return (copy_->assets() / "walkthroughs" / "toaster.txt").string(); }
+    std::string script() const { return (copy_->assets() / "levels" / "toaster" / "walkthrough.txt").string(); }
     game::StepLevel& level() const { return *h_->get("Levels/Toaster").get_component<game::StepLevel>(); }
     bool active(const std::string& path) const { return h_->get(path).active_in_hierarchy(); }
 
