@@ -73,6 +73,16 @@ void Texture::release_pixels() const {
     released_ = true;
 }
 
+bool Texture::read_ahead() const {
+    if (!released_) return true;
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    std::vector<std::uint8_t> px(size);
+    if (!(*source_)(px) || px.size() != size) return false;
+    pixels_ = std::move(px);
+    released_ = false;
+    return true;
+}
+
 const std::vector<std::uint8_t>& Texture::pixels() const {
     if (released_) {
         released_ = false;

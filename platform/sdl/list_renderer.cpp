@@ -129,7 +129,21 @@ void copy_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* dst
 
 bool all_opaque(const engine::Texture& t) {
     const auto& px = t.pixels();
-    for (std::size_t i = 3; i < px.size(); i += 4)
+    // Eight bytes at a time ANDed together, a block at a time: a full-screen picture is scanned in a
+    // fraction of a millisecond, and one with a clear pixel early stops early.
+    constexpr std::uint64_t kAlpha = 0xff000000ff000000ull;
+    constexpr std::size_t kBlock = 4096;
+    std::size_t i = 0;
+    for (; i + kBlock <= px.size(); i += kBlock) {
+        std::uint64_t all = ~std::uint64_t{0};
+        for (std::size_t k = 0; k < kBlock; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, px.data() + i + k, 8);
+            all &= v;
+        }
+        if ((all & kAlpha) != kAlpha) return false;
+    }
+    for (i += 3; i < px.size(); i += 4)
         if (px[i] != 255) return false;
     return true;
 }
@@ -442,7 +456,35 @@ bool ListRenderer::read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* 
 
 // ---------------------------------------------------------------- records
 
+void ListRenderer::read_ahead(const engine::RenderList& list) {
+    if (!pool_ || pool_->width() < 2) return;
+    std::vector<const engine::Texture*> wanted;
+    for (const engine::DrawItem& item : list.items) {
+        const engine::Texture* t = nullptr;
+        if (const auto* q = std::get_if<engine::QuadItem>(&item)) t = q->texture;
+        else if (const auto* f = std::get_if<engine::FanItem>(&item)) t = f->texture;
+        if (!t || t->resident() || !t->has_source() || t->width() <= 0 || t->height() <= 0) continue;
+        // Already uploaded: its pixels are not needed.
+        if (auto it = textures_.find(t); it != textures_.end() && it->second.texture && it->second.id == t->id() &&
+                                          it->second.version == t->version())
+            continue;
+        if (shows_nothing(list, item)) continue;
+        wanted.push_back(t);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.size() < 2) return;
+    // The largest first, so the last one to finish is a small one.
+    std::sort(wanted.begin(), wanted.end(), [](const engine::Texture* a, const engine::Texture* b) {
+        return static_cast<long long>(a->width()) * a->height() > static_cast<long long>(b->width()) * b->height();
+    });
+    pool_->run(static_cast<int>(wanted.size()), [&](int i) { wanted[static_cast<std::size_t>(i)]->read_ahead(); });
+}
+
 void ListRenderer::record(const engine::RenderList& list) {
+    // The pictures this frame shows for the first time are read back from their files side by side (a level's
+    // first frame may read several full-screen ones); texture_for() then finds them in memory.
+    read_ahead(list);
     records_.resize(list.items.size());
     infos_.assign(list.items.size(), ItemInfo{});
     quads_.resize(list.items.size());

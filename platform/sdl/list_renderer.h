@@ -120,6 +120,9 @@ private:
     void upload(const engine::Texture& t, Cached& c, const engine::DirtyRegion* part);
     SDL_Texture* scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint);
     void record(const engine::RenderList& list);
+    // Reads back, on the band threads, the pixels of the pictures `list` shows that are neither in memory
+    // nor uploaded yet.
+    void read_ahead(const engine::RenderList& list);
     // Whether the item would paint no pixel: clear, off screen, or covering no area.
     bool shows_nothing(const engine::RenderList& list, const engine::DrawItem& item) const;
     bool texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,

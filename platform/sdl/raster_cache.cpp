@@ -23,6 +23,9 @@
 #if MENDERY_HAVE_ZSTD
 #include <zstd.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/texture.h"
 #include "platform/sdl/image_size.h"
@@ -197,12 +200,27 @@ bool writer_alive(const std::string& name, fs::file_time_type written) {
     }
 }
 
+// Adds the row above and the green residual to red and blue, byte by byte (no carry between channels), four
+// pixels at a time where the machine allows: reading a full-screen picture back spends as long here as
+// unpacking it otherwise.
 [[maybe_unused]] void unfilter(std::uint8_t* px, int width, int height) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = px + row * static_cast<std::size_t>(y);
         const std::uint8_t* up = y > 0 ? p - row : nullptr;
-        for (std::size_t i = 0; i < row; i += 4) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i green = _mm_set1_epi32(0xff00);
+        for (; i + 16 <= row; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            // Each pixel's green byte copied into its red and blue bytes.
+            const __m128i g = _mm_and_si128(v, green);
+            v = _mm_add_epi8(v, _mm_or_si128(_mm_srli_epi32(g, 8), _mm_slli_epi32(g, 8)));
+            if (up) v = _mm_add_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        }
+#endif
+        for (; i < row; i += 4) {
             const std::uint8_t g = p[i + 1];
             p[i] = static_cast<std::uint8_t>(p[i] + g + (up ? up[i] : 0));
             p[i + 1] = static_cast<std::uint8_t>(g + (up ? up[i + 1] : 0));
