@@ -402,13 +402,27 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
         // Our own stretch: the same nearest sampling as SDL's, and a bilinear one many times faster.
         const soft::Target out{static_cast<std::uint32_t*>(pixels), w, h, pitch / 4};
         const PixelRect all{0, 0, w, h};
-        if (t.filter() == engine::FilterMode::Point)
-            soft::stretch(out, all, in, from, all, {}, 255, false);
+        auto scale = [&](const PixelRect& rows) {
+            if (t.filter() == engine::FilterMode::Point)
+                soft::stretch(out, rows, in, from, all, {}, 255, false);
+            else
+                soft::rotated(out, rows, in, from, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), static_cast<float>(w),
+                              static_cast<float>(h), 0, {}, 255, true, false);
+            if (rgba != 0xffffffffu)
+                for (int y = rows.y; y < rows.bottom(); ++y)
+                    soft::tint(out.pixels + static_cast<std::ptrdiff_t>(y) * out.stride, w, tint.r, tint.g, tint.b, tint.a);
+        };
+        // A large copy (a background zoomed in) is made in bands on the band threads: the samples do not
+        // depend on the clip, so the copy is the same.
+        constexpr long long kBandPixels = 256 * 1024;
+        const int bands = pool_ ? static_cast<int>(std::clamp<long long>(static_cast<long long>(w) * h / kBandPixels, 1, 2 * pool_->width())) : 1;
+        if (bands > 1)
+            pool_->run(bands, [&](int b) {
+                const int y0 = static_cast<int>(static_cast<long long>(h) * b / bands), y1 = static_cast<int>(static_cast<long long>(h) * (b + 1) / bands);
+                scale({0, y0, w, y1 - y0});
+            });
         else
-            soft::rotated(out, all, in, from, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), static_cast<float>(w),
-                          static_cast<float>(h), 0, {}, 255, true, false);
-        if (rgba != 0xffffffffu)
-            for (int y = 0; y < h; ++y) soft::tint(out.pixels + static_cast<std::ptrdiff_t>(y) * out.stride, w, tint.r, tint.g, tint.b, tint.a);
+            scale(all);
         SDL_UnlockTexture(s.texture);
     } else if (s.texture) {
         SDL_DestroyTexture(s.texture);
@@ -720,9 +734,13 @@ bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const 
     if (!direct_ || !drawing_ || !is_white(c) || flip != SDL_FLIP_NONE || tex->dynamic) return false;
     if (whole.w == src.w && whole.h == src.h) return false;
     // Not drawn at another size before, or at this one in the last two draws (a sprite drifting by less
-    // than a pixel rounds to two sizes in turn): a copy is worth keeping.
+    // than a pixel rounds to two sizes in turn): a copy is worth keeping. A copy larger than the screen (a
+    // background zoomed in) is scaled straight in the first time, as only its part on screen is drawn; it
+    // is made once the item is shown at that size again.
     const ItemInfo& d = *drawing_;
-    if (d.scaled_w == 0 || (d.scaled_w == whole.w && d.scaled_h == whole.h) || (d.before_w == whole.w && d.before_h == whole.h))
+    const bool past_screen = static_cast<long long>(whole.w) * whole.h > static_cast<long long>(target_.width) * target_.height;
+    if ((d.scaled_w == 0 && !past_screen) || (d.scaled_w == whole.w && d.scaled_h == whole.h) ||
+        (d.before_w == whole.w && d.before_h == whole.h))
         return false;
     if (scaled_.count(ScaledKey{q.texture, src.x, src.y, src.w, src.h, whole.w, whole.h, 0xffffffffu})) return false;
     soft::Source pixels;
