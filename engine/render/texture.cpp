@@ -73,14 +73,11 @@ void Texture::release_pixels() const {
     released_ = true;
 }
 
-bool Texture::read_ahead() const {
-    if (!released_) return true;
+bool Texture::read_source(std::vector<std::uint8_t>& into) const {
+    if (!source_) return false;
     const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
-    std::vector<std::uint8_t> px(size);
-    if (!(*source_)(px) || px.size() != size) return false;
-    pixels_ = std::move(px);
-    released_ = false;
-    return true;
+    into.resize(size);
+    return (*source_)(into) && into.size() == size;
 }
 
 const std::vector<std::uint8_t>& Texture::pixels() const {

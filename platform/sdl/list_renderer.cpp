@@ -160,6 +160,53 @@ bool all_one_colour(const engine::Texture& t, std::uint32_t& argb) {
     return true;
 }
 
+// The same two scans over n ARGB words.
+bool words_opaque(const std::uint32_t* px, std::size_t n) {
+    constexpr std::size_t kBlock = 1024;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        std::uint32_t all = ~0u;
+        for (std::size_t k = 0; k < kBlock; ++k) all &= px[i + k];
+        if ((all >> 24) != 255) return false;
+    }
+    for (; i < n; ++i)
+        if ((px[i] >> 24) != 255) return false;
+    return true;
+}
+
+bool words_one_colour(const std::uint32_t* px, std::size_t n, std::uint32_t& argb) {
+    if (n == 0) return false;
+    for (std::size_t i = 1; i < n; ++i)
+        if (px[i] != px[0]) return false;
+    argb = px[0];
+    return true;
+}
+
+// Bytes of ARGB words.
+const std::uint32_t* words(const std::vector<std::uint8_t>& v) { return reinterpret_cast<const std::uint32_t*>(v.data()); }
+std::uint32_t* words(std::vector<std::uint8_t>& v) { return reinterpret_cast<std::uint32_t*>(v.data()); }
+
+// A w x h picture in the engine's rows (bottom-up, R G B A bytes) turned into image rows (top-down, ARGB)
+// where it lies: rows swapped in pairs, a piece at a time.
+void engine_to_image(std::uint32_t* px, int w, int h) {
+    constexpr int kPiece = 256;
+    std::uint32_t piece[kPiece];
+    for (int y = 0; y < h / 2; ++y) {
+        std::uint32_t* a = px + static_cast<std::size_t>(y) * w;
+        std::uint32_t* b = px + static_cast<std::size_t>(h - 1 - y) * w;
+        for (int x = 0; x < w; x += kPiece) {
+            const int n = std::min(kPiece, w - x);
+            soft::to_argb(piece, a + x, n);
+            soft::to_argb(a + x, b + x, n);
+            std::memcpy(b + x, piece, static_cast<std::size_t>(n) * 4);
+        }
+    }
+    if (h % 2 != 0) {
+        std::uint32_t* m = px + static_cast<std::size_t>(h / 2) * w;
+        soft::to_argb(m, m, w);
+    }
+}
+
 // A texture rectangle in engine rows (bottom-up) as image rows (top-down).
 PixelRect image_rows(const PixelRect& r, int height) { return {r.x, height - r.bottom(), r.w, r.h}; }
 
@@ -263,8 +310,10 @@ void ListRenderer::paint() {
 }
 
 ListRenderer::~ListRenderer() {
-    for (auto& [t, c] : textures_) SDL_DestroyTexture(c.texture);
-    for (auto& [k, c] : scaled_) SDL_DestroyTexture(c.texture);
+    for (auto& [t, c] : textures_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : scaled_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
 }
 
 // ---------------------------------------------------------------- textures
@@ -293,7 +342,7 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     if (t->resident() && t->pixels().size() < static_cast<std::size_t>(t->width()) * t->height() * 4) return nullptr;
     Cached& c = textures_[t];
     // A texture freed and another made at the same address must not inherit the old picture.
-    const bool same_texture = c.texture && c.width == t->width() && c.height == t->height() && c.id == t->id();
+    const bool same_texture = (c.texture || !c.own.empty()) && c.width == t->width() && c.height == t->height() && c.id == t->id();
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
 
@@ -301,34 +350,69 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     const bool partial = same_texture && c.dynamic && t->changed_since(c.version, part);
     // Changed after its first upload (or already more than once): from now on kept in the engine's order.
     const bool dynamic = (same_texture && c.version != version) || t->upload_count() > 1;
+    const bool own = direct_ && !dynamic;
     if (!same_texture || (dynamic && !c.dynamic)) {
         if (c.texture) SDL_DestroyTexture(c.texture);
-        c.texture = SDL_CreateTexture(renderer_, dynamic ? kEngineFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
-                                      SDL_TEXTUREACCESS_STREAMING, t->width(), t->height());
-        if (!c.texture) {
-            engine::Log::error("Cannot create a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
-                               " texture: " + sdl_error());
-            textures_.erase(t);
-            return nullptr;
+        c.texture = nullptr;
+        c.own.clear();
+        c.own.shrink_to_fit();
+        if (!own) {
+            c.texture = SDL_CreateTexture(renderer_, dynamic ? kEngineFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                                          SDL_TEXTUREACCESS_STREAMING, t->width(), t->height());
+            if (!c.texture) {
+                engine::Log::error("Cannot create a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+                                   " texture: " + sdl_error());
+                textures_.erase(t);
+                return nullptr;
+            }
         }
         c.width = t->width();
         c.height = t->height();
         c.id = t->id();
         c.dynamic = dynamic;
     }
-    SDL_SetTextureScaleMode(c.texture, t->filter() == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    c.linear = t->filter() != engine::FilterMode::Point;
+    if (c.texture) SDL_SetTextureScaleMode(c.texture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     c.engine = t;
     c.in_place = direct_ && c.dynamic && t->shown_as_written();
     c.behind = c.in_place;
-    if (!c.in_place) upload(*t, c, partial ? &part : nullptr);
-    // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
-    c.opaque = !c.dynamic && all_opaque(*t);
-    c.uniform = !c.dynamic && all_one_colour(*t, c.colour);
+    if (own) {
+        fill_own(*t, c);
+    } else {
+        if (!c.in_place) upload(*t, c, partial ? &part : nullptr);
+        // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
+        c.opaque = !c.dynamic && all_opaque(*t);
+        c.uniform = !c.dynamic && all_one_colour(*t, c.colour);
+    }
     c.version = version;
     // Held here now; the engine's copy can be read again when it is needed.
     c.only_copy = !c.dynamic && t->has_source();
     if (c.only_copy) t->release_pixels();
     return &c;
+}
+
+void ListRenderer::fill_own(const engine::Texture& t, Cached& c) {
+    const std::size_t n = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
+    c.behind = true;
+    ++stats_.uploads;
+    stats_.uploaded_bytes += static_cast<long long>(n) * 4;
+    for (Prepared& p : prepared_) {
+        if (p.texture != &t || p.version != t.version() || p.pixels.empty()) continue;
+        c.own = std::move(p.pixels);
+        c.opaque = p.opaque;
+        c.uniform = p.uniform;
+        c.colour = p.colour;
+        return;
+    }
+    // Not in memory: read straight into the copy (no engine copy made only to be let go).
+    if (t.resident() || !t.read_source(c.own)) {
+        c.own.resize(n * 4);
+        convert_rows(t, 0, 0, t.width(), t.height(), c.own.data(), t.width() * 4);
+    } else {
+        engine_to_image(words(c.own), t.width(), t.height());
+    }
+    c.opaque = words_opaque(words(c.own), n);
+    c.uniform = words_one_colour(words(c.own), n, c.colour);
 }
 
 SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint) {
@@ -387,7 +471,9 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     soft::Source in;
     PixelRect from{src.x, src.y, src.w, src.h};
     SurfacePtr staged;
-    if (c.dynamic || !soft_source(c.texture, in)) {
+    if (!c.own.empty()) {
+        in = {words(c.own), c.width, c.height, c.width, false};
+    } else if (c.dynamic || !soft_source(c.texture, in)) {
         staged.reset(SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888));
         bool ok = staged != nullptr;
         if (ok && c.dynamic) convert_rows(t, src.x, src.y, src.w, src.h, staged->pixels, staged->pitch);
@@ -437,6 +523,10 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
 }
 
 bool ListRenderer::source_of(Cached* c, SDL_Texture* draw, soft::Source& out) const {
+    if (c && !c->own.empty() && draw == c->texture) {
+        out = {words(c->own), c->width, c->height, c->width, false};
+        return true;
+    }
     if (c && c->in_place && draw == c->texture) {
         // Engine rows run bottom-up: image row 0 is the last one.
         const engine::Texture& t = *c->engine;
@@ -449,6 +539,27 @@ bool ListRenderer::source_of(Cached* c, SDL_Texture* draw, soft::Source& out) co
 
 SDL_Texture* ListRenderer::for_sdl(Cached* c) {
     if (!c) return nullptr;
+    if (!c->own.empty() && (c->behind || !c->texture)) {
+        if (!c->texture) {
+            c->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, c->width, c->height);
+            if (!c->texture) {
+                engine::Log::error("Cannot create a " + std::to_string(c->width) + "x" + std::to_string(c->height) +
+                                   " texture: " + sdl_error());
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(c->texture, c->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(c->texture, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < c->height; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                            words(c->own) + static_cast<std::size_t>(y) * c->width, static_cast<std::size_t>(c->width) * 4);
+            SDL_UnlockTexture(c->texture);
+        }
+        c->behind = false;
+        return c->texture;
+    }
     if (c->in_place && c->behind) {
         upload(*c->engine, *c, nullptr);
         c->behind = false;
@@ -471,7 +582,7 @@ bool ListRenderer::read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* 
 // ---------------------------------------------------------------- records
 
 void ListRenderer::read_ahead(const engine::RenderList& list) {
-    if (!pool_ || pool_->width() < 2) return;
+    if (!direct_ || !pool_ || pool_->width() < 2) return;
     std::vector<const engine::Texture*> wanted;
     for (const engine::DrawItem& item : list.items) {
         const engine::Texture* t = nullptr;
@@ -479,7 +590,7 @@ void ListRenderer::read_ahead(const engine::RenderList& list) {
         else if (const auto* f = std::get_if<engine::FanItem>(&item)) t = f->texture;
         if (!t || t->resident() || !t->has_source() || t->width() <= 0 || t->height() <= 0) continue;
         // Already uploaded: its pixels are not needed.
-        if (auto it = textures_.find(t); it != textures_.end() && it->second.texture && it->second.id == t->id() &&
+        if (auto it = textures_.find(t); it != textures_.end() && (it->second.texture || !it->second.own.empty()) && it->second.id == t->id() &&
                                           it->second.version == t->version())
             continue;
         if (shows_nothing(list, item)) continue;
@@ -492,7 +603,22 @@ void ListRenderer::read_ahead(const engine::RenderList& list) {
     std::sort(wanted.begin(), wanted.end(), [](const engine::Texture* a, const engine::Texture* b) {
         return static_cast<long long>(a->width()) * a->height() > static_cast<long long>(b->width()) * b->height();
     });
-    pool_->run(static_cast<int>(wanted.size()), [&](int i) { wanted[static_cast<std::size_t>(i)]->read_ahead(); });
+    prepared_.resize(wanted.size());
+    pool_->run(static_cast<int>(wanted.size()), [&](int i) {
+        const engine::Texture& t = *wanted[static_cast<std::size_t>(i)];
+        Prepared& p = prepared_[static_cast<std::size_t>(i)];
+        p.texture = &t;
+        p.version = t.version();
+        // Read into what becomes our own copy, turned into image rows where it lies.
+        if (!t.read_source(p.pixels)) {
+            p.pixels.clear();
+            return;
+        }
+        const std::size_t n = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
+        engine_to_image(words(p.pixels), t.width(), t.height());
+        p.opaque = words_opaque(words(p.pixels), n);
+        p.uniform = words_one_colour(words(p.pixels), n, p.colour);
+    });
 }
 
 void ListRenderer::record(const engine::RenderList& list) {
@@ -876,7 +1002,8 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         }
     }
     paint();
-    if (draw == tex->texture) for_sdl(tex);
+    if (draw == tex->texture) draw = for_sdl(tex);
+    if (!draw) return true;
     SDL_SetTextureBlendMode(draw, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
@@ -924,7 +1051,8 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && source_of(tex, draw, pixels)) {
         const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
-        SDL_GetTextureScaleMode(draw, &mode);
+        if (draw == tex->texture && !tex->own.empty()) mode = tex->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        else SDL_GetTextureScaleMode(draw, &mode);
         soft::Op op;
         op.kind = soft::Op::Kind::Rotated;
         op.rect = part;
@@ -941,7 +1069,8 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         return true;
     }
     paint();
-    if (draw == tex->texture) for_sdl(tex);
+    if (draw == tex->texture) draw = for_sdl(tex);
+    if (!draw) return true;
     SDL_SetTextureBlendMode(draw, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
@@ -1094,7 +1223,7 @@ void ListRenderer::drop_unused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const std::uint64_t keep = it->second.only_copy ? kOnlyCopyFrames : 0;
         if (it->second.last_frame + keep < frame_) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -1129,6 +1258,7 @@ bool ListRenderer::draw(const engine::RenderList& list) {
     ++frame_;
     // Recording uploads changed textures and makes the labels' pictures, so both are ready to draw.
     record(list);
+    prepared_.clear();
 
     const PixelRect screen{0, 0, list.screen_width, list.screen_height};
     bool whole = whole_ || list.screen_width != last_width_ || list.screen_height != last_height_ ||

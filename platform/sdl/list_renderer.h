@@ -93,6 +93,11 @@ private:
         // SDL texture is brought up to date only when SDL has to draw it.
         bool in_place = false;
         bool behind = false;
+        // Drawing into the target ourselves, a picture that does not change is kept here as ARGB rows, top
+        // row first, and `texture` is made from it only when SDL has to draw it (`behind` until then): a
+        // fresh SDL texture costs a full-screen picture's worth of page faults on the main thread.
+        std::vector<std::uint8_t> own;
+        bool linear = false;  // its filter, for the SDL texture made later
         const engine::Texture* engine = nullptr;
         std::uint64_t last_frame = 0;
     };
@@ -123,6 +128,16 @@ private:
     // Reads back, on the band threads, the pixels of the pictures `list` shows that are neither in memory
     // nor uploaded yet.
     void read_ahead(const engine::RenderList& list);
+    // What read_ahead() made of a picture on a band thread: its own copy, scanned.
+    struct Prepared {
+        const engine::Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::vector<std::uint8_t> pixels;  // as `own`; empty when it could not be read
+        bool opaque = false, uniform = false;
+        std::uint32_t colour = 0;
+    };
+    // The picture of t as our own copy, from read_ahead() or made now.
+    void fill_own(const engine::Texture& t, Cached& c);
     // Whether the item would paint no pixel: clear, off screen, or covering no area.
     bool shows_nothing(const engine::RenderList& list, const engine::DrawItem& item) const;
     bool texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,
@@ -167,6 +182,7 @@ private:
     TextCache text_;
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;
+    std::vector<Prepared> prepared_;  // this frame's, while it is recorded
     Cached* last_scaled_ = nullptr;  // the copy scaled_for() last handed out
     ItemInfo* drawing_ = nullptr;    // the item being drawn
     std::vector<SDL_Vertex> vertices_;
