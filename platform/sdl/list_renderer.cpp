@@ -345,6 +345,7 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     const bool same_texture = (c.texture || !c.own.empty()) && c.width == t->width() && c.height == t->height() && c.id == t->id();
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
+    c.occupancy = {};
 
     DirtyRegion part;
     const bool partial = same_texture && c.dynamic && t->changed_since(c.version, part);
@@ -423,6 +424,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     if (s.texture && s.version == c.version && s.id == c.id) return s.texture;
     s.width = w;
     s.height = h;
+    s.occupancy = {};
 
     // A changing picture with nearest sampling is resampled where it changed, in the engine's byte order.
     if (c.dynamic && t.filter() == engine::FilterMode::Point) {
@@ -1050,6 +1052,12 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     soft::Source pixels;
     if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && source_of(tex, draw, pixels)) {
         const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
+        // What is drawn turned has its clear blocks known, so that they are skipped.
+        Cached* drawn = draw == tex->texture ? tex : last_scaled_ && last_scaled_->texture == draw ? last_scaled_ : nullptr;
+        if (drawn && !drawn->dynamic && !pixels.rgba) {
+            if (!drawn->occupancy.blocks)
+                drawn->occupancy = soft::occupancy_of(pixels.pixels, pixels.width, pixels.height, pixels.stride, drawn->blocks);
+        }
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
         if (draw == tex->texture && !tex->own.empty()) mode = tex->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
         else SDL_GetTextureScaleMode(draw, &mode);
@@ -1065,6 +1073,7 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         op.flip = to_flip(flip);
         op.alpha = mod.a;
         op.linear = mode != SDL_ScaleModeNearest;
+        if (drawn) op.occupancy = drawn->occupancy;
         ops_.push_back(op);
         return true;
     }

@@ -98,6 +98,9 @@ private:
         // fresh SDL texture costs a full-screen picture's worth of page faults on the main thread.
         std::vector<std::uint8_t> own;
         bool linear = false;  // its filter, for the SDL texture made later
+        // Its clear blocks, for turned copies of it (made when it is first drawn turned).
+        std::vector<std::uint8_t> blocks;
+        soft::Occupancy occupancy;
         const engine::Texture* engine = nullptr;
         std::uint64_t last_frame = 0;
     };
