@@ -177,6 +177,22 @@ TEST_F(RedrawTest, ScaledCopiesStayWhileTheirItemIsOnScreen) {
     EXPECT_EQ(differs_from_whole_redraw(), 0);
 }
 
+// A picture shown larger than the screen (a background zoomed in) is scaled straight in the first time: only
+// its part on screen is sampled. Shown at that size again, it gets its copy, and looks the same.
+TEST_F(RedrawTest, APictureLargerThanTheScreenIsScaledStraightInTheFirstTime) {
+    auto& back = sprite("Back", "ui/background_menu", {0.3f, -0.2f, 0}, -1);
+    back.set_local_scale({2.6f, 2.6f, 1});
+    h.frame();
+    EXPECT_EQ(renderer().stats().scaled_direct, 1);
+    EXPECT_EQ(renderer().stats().rescaled, 0);
+    const auto first = picture();
+    renderer().invalidate();
+    h.frame();
+    EXPECT_EQ(renderer().stats().scaled_direct, 0);
+    EXPECT_EQ(renderer().stats().rescaled, 1);
+    EXPECT_EQ(picture(), first);
+}
+
 // Pictures whose size changes every frame are scaled straight into the picture instead of into a copy made
 // for one frame, and come out as a renderer making copies draws them.
 TEST_F(RedrawTest, PicturesChangingSizeEveryFrameAreScaledStraightIn) {
