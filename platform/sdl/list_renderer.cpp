@@ -33,6 +33,8 @@ constexpr std::size_t kScaledBudget = std::size_t{32} << 20;
 // Uploads whose engine copy is gone stay this many frames after their last draw: reading them back is a
 // file read.
 constexpr std::uint64_t kOnlyCopyFrames = 120;
+// Unless a frame brings in this many bytes of pictures not in memory: then the ones it does not show go.
+constexpr long long kManyNewBytes = 4LL << 20;
 // The engine's byte order R, G, B, A.
 constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 
@@ -601,6 +603,34 @@ void ListRenderer::read_ahead(const engine::RenderList& list) {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (wanted.size() < 2) return;
+    // Many megabytes of new pictures (a new scene, a level's first frame): the pictures this frame does not
+    // show are let go first, however recently they were drawn, so the new ones take their memory instead of
+    // fresh pages.
+    long long bytes = 0;
+    for (const engine::Texture* t : wanted) bytes += 4LL * t->width() * t->height();
+    if (bytes >= kManyNewBytes) {
+        std::unordered_map<const engine::Texture*, bool> shown;
+        for (const engine::DrawItem& item : list.items) {
+            if (const auto* q = std::get_if<engine::QuadItem>(&item)) shown[q->texture] = true;
+            else if (const auto* f = std::get_if<engine::FanItem>(&item)) shown[f->texture] = true;
+        }
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (shown.count(std::get<0>(it->first)) == 0) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (shown.count(it->first) == 0) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     // The largest first, so the last one to finish is a small one.
     std::sort(wanted.begin(), wanted.end(), [](const engine::Texture* a, const engine::Texture* b) {
         return static_cast<long long>(a->width()) * a->height() > static_cast<long long>(b->width()) * b->height();
