@@ -11,12 +11,15 @@
 // and kept (its blits with scaling or colour modulation are many times slower than plain ones), and opaque
 // pictures skip blending.
 //
-// Engine textures become SDL textures. One that changes after its first upload (a mask being rubbed) is kept
-// in the engine's own byte order, so an upload is a copy of the rows that changed, and only the rectangles
-// its owner reported (Texture::apply(region)) are copied; drawing into the target ourselves, one shown as it
-// is written (a mask) is read in place and nothing is copied. A texture whose pixels can be read again lets its
-// main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept within a memory
-// budget.
+// Engine textures become SDL textures, or, drawing into the target ourselves, the renderer's own ARGB copies
+// (an SDL texture is made from one only when SDL has to draw it). The pictures a frame shows for the first
+// time are read back from the art cache side by side on the band threads; a frame bringing in many of them
+// lets go of the ones it no longer shows first. One that changes after its first upload (a mask being
+// rubbed) is kept in the engine's own byte order, so an upload is a copy of the rows that changed, and only
+// the rectangles its owner reported (Texture::apply(region)) are copied; drawing into the target ourselves,
+// one shown as it is written (a mask) is read in place and nothing is copied. A texture whose pixels can be
+// read again lets its main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept
+// within a memory budget; a large copy is made on the band threads.
 //
 // Given the software renderer's target surface, the renderer fills and copies into it with its own blitter
 // (soft_blit), and leaves SDL only the shapes that are not rectangles. A large area is drawn in horizontal
