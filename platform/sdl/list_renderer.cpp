@@ -892,13 +892,13 @@ bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const 
     if (!direct_ || !drawing_ || !is_white(c) || flip != SDL_FLIP_NONE || tex->dynamic) return false;
     if (whole.w == src.w && whole.h == src.h) return false;
     // Not drawn at another size before, or at this one in the last two draws (a sprite drifting by less
-    // than a pixel rounds to two sizes in turn): a copy is worth keeping. A copy larger than the screen (a
-    // background zoomed in) is scaled straight in the first time, as only its part on screen is drawn; it
-    // is made once the item is shown at that size again.
+    // than a pixel rounds to two sizes in turn): a copy is worth keeping. One larger than the screen (a
+    // background zoomed in) is always scaled straight in: only its part on screen is drawn, where a copy
+    // would scale all of it (a 4070 x 1144 one took 18 ms) and hold megabytes.
     const ItemInfo& d = *drawing_;
     const bool past_screen = static_cast<long long>(whole.w) * whole.h > static_cast<long long>(target_.width) * target_.height;
-    if ((d.scaled_w == 0 && !past_screen) || (d.scaled_w == whole.w && d.scaled_h == whole.h) ||
-        (d.before_w == whole.w && d.before_h == whole.h))
+    if (!past_screen && (d.scaled_w == 0 || (d.scaled_w == whole.w && d.scaled_h == whole.h) ||
+                         (d.before_w == whole.w && d.before_h == whole.h)))
         return false;
     if (scaled_.count(ScaledKey{q.texture, src.x, src.y, src.w, src.h, whole.w, whole.h, 0xffffffffu})) return false;
     soft::Source pixels;

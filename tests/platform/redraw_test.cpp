@@ -177,20 +177,38 @@ TEST_F(RedrawTest, ScaledCopiesStayWhileTheirItemIsOnScreen) {
     EXPECT_EQ(differs_from_whole_redraw(), 0);
 }
 
-// A picture shown larger than the screen (a background zoomed in) is scaled straight in the first time: only
-// its part on screen is sampled. Shown at that size again, it gets its copy, and looks the same.
-TEST_F(RedrawTest, APictureLargerThanTheScreenIsScaledStraightInTheFirstTime) {
+// A picture shown larger than the screen (a background zoomed in) is scaled straight in, every time: only
+// its part on screen is sampled, and no copy of all of it is made. It looks as a renderer making copies
+// draws it.
+TEST_F(RedrawTest, APictureLargerThanTheScreenIsScaledStraightIn) {
     auto& back = sprite("Back", "ui/background_menu", {0.3f, -0.2f, 0}, -1);
     back.set_local_scale({2.6f, 2.6f, 1});
-    h.frame();
-    EXPECT_EQ(renderer().stats().scaled_direct, 1);
-    EXPECT_EQ(renderer().stats().rescaled, 0);
-    const auto first = picture();
-    renderer().invalidate();
-    h.frame();
-    EXPECT_EQ(renderer().stats().scaled_direct, 0);
-    EXPECT_EQ(renderer().stats().rescaled, 1);
-    EXPECT_EQ(picture(), first);
+    for (int f = 0; f < 2; ++f) {
+        renderer().invalidate();
+        h.frame();
+        EXPECT_EQ(renderer().stats().scaled_direct, 1);
+        EXPECT_EQ(renderer().stats().rescaled, 0);
+    }
+    // SDL's software renderer without our blitter: the copies are made, then copied.
+    platform::SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(other.get());
+    ASSERT_TRUE(sdl);
+    {
+        platform::ListRenderer copies(sdl);
+        engine::RenderList list;
+        engine::build_render_list(h.world(), list);
+        copies.draw(list);
+        SDL_RenderFlush(sdl);
+        EXPECT_EQ(copies.stats().rescaled, 1);
+    }
+    const auto mine = picture();
+    long n = 0;
+    for (int y = 0; y < 1080; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(other->pixels) + y * other->pitch);
+        for (int x = 0; x < 1920; ++x) n += row[x] != mine[static_cast<std::size_t>(y) * 1920 + x];
+    }
+    EXPECT_EQ(n, 0);
+    SDL_DestroyRenderer(sdl);
 }
 
 // Pictures whose size changes every frame are scaled straight into the picture instead of into a copy made
