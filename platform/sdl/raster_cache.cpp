@@ -38,7 +38,7 @@ namespace {
 
 // Raise when what the loader makes of an SVG changes: every entry made before is then a miss, and pruned.
 constexpr std::uint32_t kRasteriserRevision = 1;
-constexpr char kMagic[8] = {'M', 'N', 'D', 'R', 'R', 'A', 'S', '2'};
+constexpr char kMagic[8] = {'M', 'N', 'D', 'R', 'R', 'A', 'S', '3'};
 constexpr std::uint64_t kMaxSourceBytes = 64ull << 20;
 // (Without zstd, in the browser, nothing is kept and these go unused.)
 // The warm-up has time to pack the art well (about 2 ms a sprite on its own thread); a loader that waits on
@@ -57,7 +57,9 @@ struct Header {
     std::int32_t width, height;
     std::uint32_t reserved;
     std::uint64_t packed_size;
-    std::uint64_t checksum;  // of the pixels as the texture holds them
+    // Of the packed bytes as written: zstd unpacks the same bytes to the same pixels, and checking a full
+    // screen's packed bytes takes a twentieth of the time its pixels would.
+    std::uint64_t checksum;
 };
 static_assert(sizeof(Header) == 64);
 
@@ -341,12 +343,12 @@ bool RasterCache::read(const RasterKey& key, std::vector<std::uint8_t>& rgba, in
     if (h.packed_size > ZSTD_compressBound(raw)) return false;
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(h.packed_size));
     if (!read_all(fd.fd, packed.data(), packed.size())) return false;
+    if (checksum(packed.data(), packed.size()) != h.checksum) return false;
     if (ZSTD_getFrameContentSize(packed.data(), packed.size()) != raw) return false;
     rgba.resize(raw);
     const std::size_t got = ZSTD_decompress(rgba.data(), raw, packed.data(), packed.size());
     if (ZSTD_isError(got) || got != raw) return false;
     unfilter(rgba.data(), h.width, h.height);
-    if (checksum(rgba.data(), rgba.size()) != h.checksum) return false;
     // Read now: the last to go when the folder is over its cap.
     ::futimens(fd.fd, nullptr);
     width = h.width;
@@ -383,7 +385,7 @@ bool RasterCache::store(const RasterKey& key, const engine::Texture& picture, bo
     h.width = w;
     h.height = ht;
     h.packed_size = n;
-    h.checksum = checksum(picture.pixels().data(), raw);
+    h.checksum = checksum(packed.data(), n);
 
     const std::string name = key.name();
     const fs::path target = dir_ / name;
