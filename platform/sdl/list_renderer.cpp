@@ -1330,6 +1330,8 @@ bool ListRenderer::draw(const engine::RenderList& list) {
         dirty_.add(screen);
     }
     const bool drew = !dirty_.empty();
+    // The helpers wake while the pass is put together, ready when it is painted.
+    if (drew && pool_ && static_cast<double>(dirty_.area()) >= 0.25 * static_cast<double>(screen.area())) pool_->prepare();
     // A frame that draws anyway composes a base of the steady items (again, when more have become steady);
     // once in a while, as that frame is drawn whole.
     std::size_t build_base = 0;
