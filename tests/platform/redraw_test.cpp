@@ -452,6 +452,57 @@ TEST_F(RedrawTest, CachedSpritesKeepTheirPixelsOnDiskAndDrawTheSame) {
     EXPECT_EQ(picture(), from_disk);
 }
 
+// Pictures a frame shows for the first time are read back side by side on the band threads, straight into
+// the renderer's own copies: the engine's textures stay off memory, and the picture is the one the same art
+// held in memory gives. A frame bringing in that many megabytes lets go at once of a picture it no longer
+// shows, which would otherwise stay a couple of seconds.
+TEST(RedrawReadAhead, PicturesShownForTheFirstTimeAreReadSideBySide) {
+    engine::register_engine_types();
+    platform::HarnessOptions o;
+    o.install_build_list = false;
+    o.draw_frames = true;
+    o.band_threads = 2;
+    platform::Harness h(o);
+    auto& cam = h.world().create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.set_position({0, 0, -10});
+    cam.add_component<engine::Camera>();
+    auto place = [&](const std::string& name, const std::shared_ptr<engine::Sprite>& art, engine::Vec3 at) {
+        auto& s = h.world().create_object(name);
+        s.set_position(at);
+        s.set_local_scale({0.6f, 0.6f, 1});
+        s.add_component<engine::SpriteRenderer>().set_sprite(art);
+        return &s;
+    };
+    engine::GameObject* old = place("Old", h.world().assets().get<engine::Sprite>("ui/button_round"), {0, 0, 0});
+    h.frame();
+    EXPECT_EQ(h.runtime().renderer().cached_textures(), 1u);
+    old->set_active(false);
+
+    const char* art[] = {"ui/background_menu", "ui/star_full", "ui/lock", "ui/icon_phone"};
+    std::vector<engine::GameObject*> shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back(place("S" + std::to_string(i), h.world().assets().get<engine::Sprite>(art[i]), {-4.0f + 2.5f * static_cast<float>(i), 0.5f, 0}));
+    h.frame();
+    EXPECT_EQ(h.runtime().renderer().cached_textures(), 4u);
+    for (const char* a : art) EXPECT_FALSE(h.world().assets().get<engine::Sprite>(a)->texture()->resident()) << a;
+    platform::SurfacePtr s = h.runtime().display().read_pixels();
+    const std::vector<std::uint8_t> from_disk(static_cast<std::uint8_t*>(s->pixels), static_cast<std::uint8_t*>(s->pixels) + s->h * s->pitch);
+
+    for (int i = 0; i < 4; ++i) {
+        auto held = platform::load_texture_file(platform::AssetPaths::built_in().sprites() / (std::string(art[i]) + ".svg"));
+        ASSERT_TRUE(held);
+        shown[static_cast<std::size_t>(i)]->get_component<engine::SpriteRenderer>()->set_sprite(
+            engine::Sprite::from_texture(held, art[i], h.world().assets().get<engine::Sprite>(art[i])->pixels_per_unit()));
+    }
+    h.runtime().renderer().invalidate();
+    h.runtime().draw();
+    platform::SurfacePtr again = h.runtime().display().read_pixels();
+    const std::vector<std::uint8_t> held(static_cast<std::uint8_t*>(again->pixels),
+                                         static_cast<std::uint8_t*>(again->pixels) + again->h * again->pitch);
+    EXPECT_TRUE(held == from_disk);
+}
+
 TEST(RasterWarmer, MakesEveryMissingEntryOnceAndLeavesCurrentOnes) {
     TempDir dir;
     const auto a = dir.write("sprites/a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4" fill="#f00"/></svg>)");
