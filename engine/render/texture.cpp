@@ -73,6 +73,13 @@ void Texture::release_pixels() const {
     released_ = true;
 }
 
+bool Texture::read_source(std::vector<std::uint8_t>& into) const {
+    if (!source_) return false;
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    into.resize(size);
+    return (*source_)(into) && into.size() == size;
+}
+
 const std::vector<std::uint8_t>& Texture::pixels() const {
     if (released_) {
         released_ = false;

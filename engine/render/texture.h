@@ -45,6 +45,10 @@ public:
     bool resident() const { return !released_; }
     // Lets the main-memory copy go when the pixels can be read again; pixels() brings them back.
     void release_pixels() const;
+    // The pixels as the source gives them (rows bottom-up), into `into`, the texture left as it is: for a
+    // backend that keeps its own copy and reads several at once on worker threads (distinct textures at once
+    // are safe). Logs nothing; false when there is no source or it fails (pixels() then says so).
+    bool read_source(std::vector<std::uint8_t>& into) const;
 
     // Writing access forgets the source: the texture's content is its own from then on.
     std::vector<std::uint8_t>& pixels();

@@ -81,8 +81,9 @@ std::shared_ptr<engine::Texture> sprite_texture(const fs::path& file, float scal
     tex->set_source(w, h, [file, scale, cache, key = *key, w, h](std::vector<std::uint8_t>& rgba) {
         int rw = 0, rh = 0;
         if (cache.read(key, rgba, rw, rh) && rw == w && rh == h) return true;
-        // The entry was damaged or pruned since: rasterised again.
-        std::shared_ptr<engine::Texture> again = load_texture_file(file, scale);
+        // The entry was damaged or pruned since: rasterised again. Quietly: this may run on a thread that
+        // reads ahead, and the texture says so itself when its pixels cannot be had.
+        std::shared_ptr<engine::Texture> again = rasterise(file, scale);
         if (!again || again->width() != w || again->height() != h) return false;
         if (const auto now = RasterCache::key(file, scale)) cache.store(*now, *again);
         rgba = std::move(again->pixels());

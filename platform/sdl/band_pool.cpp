@@ -48,14 +48,34 @@ void BandPool::work() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            start_.wait(lock, [&] { return stop_ || tickets_ > 0; });
+            start_.wait(lock, [&] { return stop_ || tickets_ > 0 || warm_ > 0; });
             if (stop_) return;
+            if (tickets_ == 0) {
+                // Woken ahead of a run: wait for it here, briefly, then sleep again.
+                --warm_;
+                const auto until = warm_until_;
+                lock.unlock();
+                while (pending_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                continue;
+            }
             --tickets_;
+            pending_.store(tickets_, std::memory_order_release);
         }
         take_bands();
         std::lock_guard lock(mutex_);
         if (--busy_ == 0) done_.notify_one();
     }
+}
+
+void BandPool::prepare() {
+    if (threads_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        warm_ = static_cast<int>(threads_.size());
+        warm_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    }
+    start_.notify_all();
 }
 
 void BandPool::run(int bands, const std::function<void(int)>& job) {
@@ -74,6 +94,7 @@ void BandPool::run(int bands, const std::function<void(int)>& job) {
         next_.store(0);
         tickets_ = wanted;
         busy_ = wanted;
+        pending_.store(wanted, std::memory_order_release);
     }
     if (wanted == static_cast<int>(threads_.size())) start_.notify_all();
     else

@@ -33,6 +33,8 @@ constexpr std::size_t kScaledBudget = std::size_t{32} << 20;
 // Uploads whose engine copy is gone stay this many frames after their last draw: reading them back is a
 // file read.
 constexpr std::uint64_t kOnlyCopyFrames = 120;
+// Unless a frame brings in this many bytes of pictures not in memory: then the ones it does not show go.
+constexpr long long kManyNewBytes = 4LL << 20;
 // The engine's byte order R, G, B, A.
 constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 
@@ -129,7 +131,21 @@ void copy_rows(const engine::Texture& t, int x0, int y0, int w, int h, void* dst
 
 bool all_opaque(const engine::Texture& t) {
     const auto& px = t.pixels();
-    for (std::size_t i = 3; i < px.size(); i += 4)
+    // Eight bytes at a time ANDed together, a block at a time: a full-screen picture is scanned in a
+    // fraction of a millisecond, and one with a clear pixel early stops early.
+    constexpr std::uint64_t kAlpha = 0xff000000ff000000ull;
+    constexpr std::size_t kBlock = 4096;
+    std::size_t i = 0;
+    for (; i + kBlock <= px.size(); i += kBlock) {
+        std::uint64_t all = ~std::uint64_t{0};
+        for (std::size_t k = 0; k < kBlock; k += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, px.data() + i + k, 8);
+            all &= v;
+        }
+        if ((all & kAlpha) != kAlpha) return false;
+    }
+    for (i += 3; i < px.size(); i += 4)
         if (px[i] != 255) return false;
     return true;
 }
@@ -144,6 +160,53 @@ bool all_one_colour(const engine::Texture& t, std::uint32_t& argb) {
         if (std::memcmp(px.data() + i, &first, 4) != 0) return false;
     soft::to_argb(&argb, &first, 1);
     return true;
+}
+
+// The same two scans over n ARGB words.
+bool words_opaque(const std::uint32_t* px, std::size_t n) {
+    constexpr std::size_t kBlock = 1024;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        std::uint32_t all = ~0u;
+        for (std::size_t k = 0; k < kBlock; ++k) all &= px[i + k];
+        if ((all >> 24) != 255) return false;
+    }
+    for (; i < n; ++i)
+        if ((px[i] >> 24) != 255) return false;
+    return true;
+}
+
+bool words_one_colour(const std::uint32_t* px, std::size_t n, std::uint32_t& argb) {
+    if (n == 0) return false;
+    for (std::size_t i = 1; i < n; ++i)
+        if (px[i] != px[0]) return false;
+    argb = px[0];
+    return true;
+}
+
+// Bytes of ARGB words.
+const std::uint32_t* words(const std::vector<std::uint8_t>& v) { return reinterpret_cast<const std::uint32_t*>(v.data()); }
+std::uint32_t* words(std::vector<std::uint8_t>& v) { return reinterpret_cast<std::uint32_t*>(v.data()); }
+
+// A w x h picture in the engine's rows (bottom-up, R G B A bytes) turned into image rows (top-down, ARGB)
+// where it lies: rows swapped in pairs, a piece at a time.
+void engine_to_image(std::uint32_t* px, int w, int h) {
+    constexpr int kPiece = 256;
+    std::uint32_t piece[kPiece];
+    for (int y = 0; y < h / 2; ++y) {
+        std::uint32_t* a = px + static_cast<std::size_t>(y) * w;
+        std::uint32_t* b = px + static_cast<std::size_t>(h - 1 - y) * w;
+        for (int x = 0; x < w; x += kPiece) {
+            const int n = std::min(kPiece, w - x);
+            soft::to_argb(piece, a + x, n);
+            soft::to_argb(a + x, b + x, n);
+            std::memcpy(b + x, piece, static_cast<std::size_t>(n) * 4);
+        }
+    }
+    if (h % 2 != 0) {
+        std::uint32_t* m = px + static_cast<std::size_t>(h / 2) * w;
+        soft::to_argb(m, m, w);
+    }
 }
 
 // A texture rectangle in engine rows (bottom-up) as image rows (top-down).
@@ -249,8 +312,10 @@ void ListRenderer::paint() {
 }
 
 ListRenderer::~ListRenderer() {
-    for (auto& [t, c] : textures_) SDL_DestroyTexture(c.texture);
-    for (auto& [k, c] : scaled_) SDL_DestroyTexture(c.texture);
+    for (auto& [t, c] : textures_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : scaled_)
+        if (c.texture) SDL_DestroyTexture(c.texture);
 }
 
 // ---------------------------------------------------------------- textures
@@ -279,42 +344,78 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     if (t->resident() && t->pixels().size() < static_cast<std::size_t>(t->width()) * t->height() * 4) return nullptr;
     Cached& c = textures_[t];
     // A texture freed and another made at the same address must not inherit the old picture.
-    const bool same_texture = c.texture && c.width == t->width() && c.height == t->height() && c.id == t->id();
+    const bool same_texture = (c.texture || !c.own.empty()) && c.width == t->width() && c.height == t->height() && c.id == t->id();
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
+    c.occupancy = {};
 
     DirtyRegion part;
     const bool partial = same_texture && c.dynamic && t->changed_since(c.version, part);
     // Changed after its first upload (or already more than once): from now on kept in the engine's order.
     const bool dynamic = (same_texture && c.version != version) || t->upload_count() > 1;
+    const bool own = direct_ && !dynamic;
     if (!same_texture || (dynamic && !c.dynamic)) {
         if (c.texture) SDL_DestroyTexture(c.texture);
-        c.texture = SDL_CreateTexture(renderer_, dynamic ? kEngineFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
-                                      SDL_TEXTUREACCESS_STREAMING, t->width(), t->height());
-        if (!c.texture) {
-            engine::Log::error("Cannot create a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
-                               " texture: " + sdl_error());
-            textures_.erase(t);
-            return nullptr;
+        c.texture = nullptr;
+        c.own.clear();
+        c.own.shrink_to_fit();
+        if (!own) {
+            c.texture = SDL_CreateTexture(renderer_, dynamic ? kEngineFormat : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                                          SDL_TEXTUREACCESS_STREAMING, t->width(), t->height());
+            if (!c.texture) {
+                engine::Log::error("Cannot create a " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+                                   " texture: " + sdl_error());
+                textures_.erase(t);
+                return nullptr;
+            }
         }
         c.width = t->width();
         c.height = t->height();
         c.id = t->id();
         c.dynamic = dynamic;
     }
-    SDL_SetTextureScaleMode(c.texture, t->filter() == engine::FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    c.linear = t->filter() != engine::FilterMode::Point;
+    if (c.texture) SDL_SetTextureScaleMode(c.texture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     c.engine = t;
     c.in_place = direct_ && c.dynamic && t->shown_as_written();
     c.behind = c.in_place;
-    if (!c.in_place) upload(*t, c, partial ? &part : nullptr);
-    // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
-    c.opaque = !c.dynamic && all_opaque(*t);
-    c.uniform = !c.dynamic && all_one_colour(*t, c.colour);
+    if (own) {
+        fill_own(*t, c);
+    } else {
+        if (!c.in_place) upload(*t, c, partial ? &part : nullptr);
+        // A texture that keeps changing is blended: scanning it for opacity would cost more than its upload.
+        c.opaque = !c.dynamic && all_opaque(*t);
+        c.uniform = !c.dynamic && all_one_colour(*t, c.colour);
+    }
     c.version = version;
     // Held here now; the engine's copy can be read again when it is needed.
     c.only_copy = !c.dynamic && t->has_source();
     if (c.only_copy) t->release_pixels();
     return &c;
+}
+
+void ListRenderer::fill_own(const engine::Texture& t, Cached& c) {
+    const std::size_t n = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
+    c.behind = true;
+    ++stats_.uploads;
+    stats_.uploaded_bytes += static_cast<long long>(n) * 4;
+    for (Prepared& p : prepared_) {
+        if (p.texture != &t || p.version != t.version() || p.pixels.empty()) continue;
+        c.own = std::move(p.pixels);
+        c.opaque = p.opaque;
+        c.uniform = p.uniform;
+        c.colour = p.colour;
+        return;
+    }
+    // Not in memory: read straight into the copy (no engine copy made only to be let go).
+    if (t.resident() || !t.read_source(c.own)) {
+        c.own.resize(n * 4);
+        convert_rows(t, 0, 0, t.width(), t.height(), c.own.data(), t.width() * 4);
+    } else {
+        engine_to_image(words(c.own), t.width(), t.height());
+    }
+    c.opaque = words_opaque(words(c.own), n);
+    c.uniform = words_one_colour(words(c.own), n, c.colour);
 }
 
 SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint) {
@@ -325,6 +426,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     if (s.texture && s.version == c.version && s.id == c.id) return s.texture;
     s.width = w;
     s.height = h;
+    s.occupancy = {};
 
     // A changing picture with nearest sampling is resampled where it changed, in the engine's byte order.
     if (c.dynamic && t.filter() == engine::FilterMode::Point) {
@@ -373,7 +475,9 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     soft::Source in;
     PixelRect from{src.x, src.y, src.w, src.h};
     SurfacePtr staged;
-    if (c.dynamic || !soft_source(c.texture, in)) {
+    if (!c.own.empty()) {
+        in = {words(c.own), c.width, c.height, c.width, false};
+    } else if (c.dynamic || !soft_source(c.texture, in)) {
         staged.reset(SDL_CreateRGBSurfaceWithFormat(0, src.w, src.h, 32, SDL_PIXELFORMAT_ARGB8888));
         bool ok = staged != nullptr;
         if (ok && c.dynamic) convert_rows(t, src.x, src.y, src.w, src.h, staged->pixels, staged->pitch);
@@ -388,13 +492,27 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
         // Our own stretch: the same nearest sampling as SDL's, and a bilinear one many times faster.
         const soft::Target out{static_cast<std::uint32_t*>(pixels), w, h, pitch / 4};
         const PixelRect all{0, 0, w, h};
-        if (t.filter() == engine::FilterMode::Point)
-            soft::stretch(out, all, in, from, all, {}, 255, false);
+        auto scale = [&](const PixelRect& rows) {
+            if (t.filter() == engine::FilterMode::Point)
+                soft::stretch(out, rows, in, from, all, {}, 255, false);
+            else
+                soft::rotated(out, rows, in, from, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), static_cast<float>(w),
+                              static_cast<float>(h), 0, {}, 255, true, false);
+            if (rgba != 0xffffffffu)
+                for (int y = rows.y; y < rows.bottom(); ++y)
+                    soft::tint(out.pixels + static_cast<std::ptrdiff_t>(y) * out.stride, w, tint.r, tint.g, tint.b, tint.a);
+        };
+        // A large copy (a background zoomed in) is made in bands on the band threads: the samples do not
+        // depend on the clip, so the copy is the same.
+        constexpr long long kBandPixels = 256 * 1024;
+        const int bands = pool_ ? static_cast<int>(std::clamp<long long>(static_cast<long long>(w) * h / kBandPixels, 1, 2 * pool_->width())) : 1;
+        if (bands > 1)
+            pool_->run(bands, [&](int b) {
+                const int y0 = static_cast<int>(static_cast<long long>(h) * b / bands), y1 = static_cast<int>(static_cast<long long>(h) * (b + 1) / bands);
+                scale({0, y0, w, y1 - y0});
+            });
         else
-            soft::rotated(out, all, in, from, 0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h), static_cast<float>(w),
-                          static_cast<float>(h), 0, {}, 255, true, false);
-        if (rgba != 0xffffffffu)
-            for (int y = 0; y < h; ++y) soft::tint(out.pixels + static_cast<std::ptrdiff_t>(y) * out.stride, w, tint.r, tint.g, tint.b, tint.a);
+            scale(all);
         SDL_UnlockTexture(s.texture);
     } else if (s.texture) {
         SDL_DestroyTexture(s.texture);
@@ -409,6 +527,10 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
 }
 
 bool ListRenderer::source_of(Cached* c, SDL_Texture* draw, soft::Source& out) const {
+    if (c && !c->own.empty() && draw == c->texture) {
+        out = {words(c->own), c->width, c->height, c->width, false};
+        return true;
+    }
     if (c && c->in_place && draw == c->texture) {
         // Engine rows run bottom-up: image row 0 is the last one.
         const engine::Texture& t = *c->engine;
@@ -421,6 +543,27 @@ bool ListRenderer::source_of(Cached* c, SDL_Texture* draw, soft::Source& out) co
 
 SDL_Texture* ListRenderer::for_sdl(Cached* c) {
     if (!c) return nullptr;
+    if (!c->own.empty() && (c->behind || !c->texture)) {
+        if (!c->texture) {
+            c->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, c->width, c->height);
+            if (!c->texture) {
+                engine::Log::error("Cannot create a " + std::to_string(c->width) + "x" + std::to_string(c->height) +
+                                   " texture: " + sdl_error());
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(c->texture, c->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(c->texture, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < c->height; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                            words(c->own) + static_cast<std::size_t>(y) * c->width, static_cast<std::size_t>(c->width) * 4);
+            SDL_UnlockTexture(c->texture);
+        }
+        c->behind = false;
+        return c->texture;
+    }
     if (c->in_place && c->behind) {
         upload(*c->engine, *c, nullptr);
         c->behind = false;
@@ -442,7 +585,78 @@ bool ListRenderer::read_back(const Cached& c, const SDL_Rect& src, SDL_Surface* 
 
 // ---------------------------------------------------------------- records
 
+void ListRenderer::read_ahead(const engine::RenderList& list) {
+    if (!direct_ || !pool_ || pool_->width() < 2) return;
+    std::vector<const engine::Texture*> wanted;
+    for (const engine::DrawItem& item : list.items) {
+        const engine::Texture* t = nullptr;
+        if (const auto* q = std::get_if<engine::QuadItem>(&item)) t = q->texture;
+        else if (const auto* f = std::get_if<engine::FanItem>(&item)) t = f->texture;
+        if (!t || t->resident() || !t->has_source() || t->width() <= 0 || t->height() <= 0) continue;
+        // Already uploaded: its pixels are not needed.
+        if (auto it = textures_.find(t); it != textures_.end() && (it->second.texture || !it->second.own.empty()) && it->second.id == t->id() &&
+                                          it->second.version == t->version())
+            continue;
+        if (shows_nothing(list, item)) continue;
+        wanted.push_back(t);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.size() < 2) return;
+    // Many megabytes of new pictures (a new scene, a level's first frame): the pictures this frame does not
+    // show are let go first, however recently they were drawn, so the new ones take their memory instead of
+    // fresh pages.
+    long long bytes = 0;
+    for (const engine::Texture* t : wanted) bytes += 4LL * t->width() * t->height();
+    if (bytes >= kManyNewBytes) {
+        std::unordered_map<const engine::Texture*, bool> shown;
+        for (const engine::DrawItem& item : list.items) {
+            if (const auto* q = std::get_if<engine::QuadItem>(&item)) shown[q->texture] = true;
+            else if (const auto* f = std::get_if<engine::FanItem>(&item)) shown[f->texture] = true;
+        }
+        for (auto it = scaled_.begin(); it != scaled_.end();) {
+            if (shown.count(std::get<0>(it->first)) == 0) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = scaled_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (shown.count(it->first) == 0) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The largest first, so the last one to finish is a small one.
+    std::sort(wanted.begin(), wanted.end(), [](const engine::Texture* a, const engine::Texture* b) {
+        return static_cast<long long>(a->width()) * a->height() > static_cast<long long>(b->width()) * b->height();
+    });
+    prepared_.resize(wanted.size());
+    pool_->run(static_cast<int>(wanted.size()), [&](int i) {
+        const engine::Texture& t = *wanted[static_cast<std::size_t>(i)];
+        Prepared& p = prepared_[static_cast<std::size_t>(i)];
+        p.texture = &t;
+        p.version = t.version();
+        // Read into what becomes our own copy, turned into image rows where it lies.
+        if (!t.read_source(p.pixels)) {
+            p.pixels.clear();
+            return;
+        }
+        const std::size_t n = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height());
+        engine_to_image(words(p.pixels), t.width(), t.height());
+        p.opaque = words_opaque(words(p.pixels), n);
+        p.uniform = words_one_colour(words(p.pixels), n, p.colour);
+    });
+}
+
 void ListRenderer::record(const engine::RenderList& list) {
+    // The pictures this frame shows for the first time are read back from their files side by side (a level's
+    // first frame may read several full-screen ones); texture_for() then finds them in memory.
+    read_ahead(list);
     records_.resize(list.items.size());
     infos_.assign(list.items.size(), ItemInfo{});
     quads_.resize(list.items.size());
@@ -678,9 +892,13 @@ bool ListRenderer::scale_straight(const engine::QuadItem& q, Cached* tex, const 
     if (!direct_ || !drawing_ || !is_white(c) || flip != SDL_FLIP_NONE || tex->dynamic) return false;
     if (whole.w == src.w && whole.h == src.h) return false;
     // Not drawn at another size before, or at this one in the last two draws (a sprite drifting by less
-    // than a pixel rounds to two sizes in turn): a copy is worth keeping.
+    // than a pixel rounds to two sizes in turn): a copy is worth keeping. One larger than the screen (a
+    // background zoomed in) is always scaled straight in: only its part on screen is drawn, where a copy
+    // would scale all of it (a 4070 x 1144 one took 18 ms) and hold megabytes.
     const ItemInfo& d = *drawing_;
-    if (d.scaled_w == 0 || (d.scaled_w == whole.w && d.scaled_h == whole.h) || (d.before_w == whole.w && d.before_h == whole.h))
+    const bool past_screen = static_cast<long long>(whole.w) * whole.h > static_cast<long long>(target_.width) * target_.height;
+    if (!past_screen && (d.scaled_w == 0 || (d.scaled_w == whole.w && d.scaled_h == whole.h) ||
+                         (d.before_w == whole.w && d.before_h == whole.h)))
         return false;
     if (scaled_.count(ScaledKey{q.texture, src.x, src.y, src.w, src.h, whole.w, whole.h, 0xffffffffu})) return false;
     soft::Source pixels;
@@ -816,7 +1034,8 @@ bool ListRenderer::draw_upright(const engine::QuadItem& q, Cached* tex) {
         }
     }
     paint();
-    if (draw == tex->texture) for_sdl(tex);
+    if (draw == tex->texture) draw = for_sdl(tex);
+    if (!draw) return true;
     SDL_SetTextureBlendMode(draw, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
@@ -863,8 +1082,15 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
     soft::Source pixels;
     if (direct_ && mod.r == 255 && mod.g == 255 && mod.b == 255 && source_of(tex, draw, pixels)) {
         const PixelRect part = from ? PixelRect{from->x, from->y, from->w, from->h} : PixelRect{0, 0, pixels.width, pixels.height};
+        // What is drawn turned has its clear blocks known, so that they are skipped.
+        Cached* drawn = draw == tex->texture ? tex : last_scaled_ && last_scaled_->texture == draw ? last_scaled_ : nullptr;
+        if (drawn && !drawn->dynamic && !pixels.rgba) {
+            if (!drawn->occupancy.blocks)
+                drawn->occupancy = soft::occupancy_of(pixels.pixels, pixels.width, pixels.height, pixels.stride, drawn->blocks);
+        }
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
-        SDL_GetTextureScaleMode(draw, &mode);
+        if (draw == tex->texture && !tex->own.empty()) mode = tex->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        else SDL_GetTextureScaleMode(draw, &mode);
         soft::Op op;
         op.kind = soft::Op::Kind::Rotated;
         op.rect = part;
@@ -877,11 +1103,13 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         op.flip = to_flip(flip);
         op.alpha = mod.a;
         op.linear = mode != SDL_ScaleModeNearest;
+        if (drawn) op.occupancy = drawn->occupancy;
         ops_.push_back(op);
         return true;
     }
     paint();
-    if (draw == tex->texture) for_sdl(tex);
+    if (draw == tex->texture) draw = for_sdl(tex);
+    if (!draw) return true;
     SDL_SetTextureBlendMode(draw, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(draw, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(draw, mod.a);
@@ -1034,7 +1262,7 @@ void ListRenderer::drop_unused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const std::uint64_t keep = it->second.only_copy ? kOnlyCopyFrames : 0;
         if (it->second.last_frame + keep < frame_) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -1069,6 +1297,7 @@ bool ListRenderer::draw(const engine::RenderList& list) {
     ++frame_;
     // Recording uploads changed textures and makes the labels' pictures, so both are ready to draw.
     record(list);
+    prepared_.clear();
 
     const PixelRect screen{0, 0, list.screen_width, list.screen_height};
     bool whole = whole_ || list.screen_width != last_width_ || list.screen_height != last_height_ ||
@@ -1101,6 +1330,8 @@ bool ListRenderer::draw(const engine::RenderList& list) {
         dirty_.add(screen);
     }
     const bool drew = !dirty_.empty();
+    // The helpers wake while the pass is put together, ready when it is painted.
+    if (drew && pool_ && static_cast<double>(dirty_.area()) >= 0.25 * static_cast<double>(screen.area())) pool_->prepare();
     // A frame that draws anyway composes a base of the steady items (again, when more have become steady);
     // once in a while, as that frame is drawn whole.
     std::size_t build_base = 0;

@@ -11,12 +11,15 @@
 // and kept (its blits with scaling or colour modulation are many times slower than plain ones), and opaque
 // pictures skip blending.
 //
-// Engine textures become SDL textures. One that changes after its first upload (a mask being rubbed) is kept
-// in the engine's own byte order, so an upload is a copy of the rows that changed, and only the rectangles
-// its owner reported (Texture::apply(region)) are copied; drawing into the target ourselves, one shown as it
-// is written (a mask) is read in place and nothing is copied. A texture whose pixels can be read again lets its
-// main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept within a memory
-// budget.
+// Engine textures become SDL textures, or, drawing into the target ourselves, the renderer's own ARGB copies
+// (an SDL texture is made from one only when SDL has to draw it). The pictures a frame shows for the first
+// time are read back from the art cache side by side on the band threads; a frame bringing in many of them
+// lets go of the ones it no longer shows first. One that changes after its first upload (a mask being
+// rubbed) is kept in the engine's own byte order, so an upload is a copy of the rows that changed, and only
+// the rectangles its owner reported (Texture::apply(region)) are copied; drawing into the target ourselves,
+// one shown as it is written (a mask) is read in place and nothing is copied. A texture whose pixels can be
+// read again lets its main-memory copy go once uploaded. Scaled copies and labels no longer drawn are kept
+// within a memory budget; a large copy is made on the band threads.
 //
 // Given the software renderer's target surface, the renderer fills and copies into it with its own blitter
 // (soft_blit), and leaves SDL only the shapes that are not rectangles. A large area is drawn in horizontal
@@ -93,6 +96,14 @@ private:
         // SDL texture is brought up to date only when SDL has to draw it.
         bool in_place = false;
         bool behind = false;
+        // Drawing into the target ourselves, a picture that does not change is kept here as ARGB rows, top
+        // row first, and `texture` is made from it only when SDL has to draw it (`behind` until then): a
+        // fresh SDL texture costs a full-screen picture's worth of page faults on the main thread.
+        std::vector<std::uint8_t> own;
+        bool linear = false;  // its filter, for the SDL texture made later
+        // Its clear blocks, for turned copies of it (made when it is first drawn turned).
+        std::vector<std::uint8_t> blocks;
+        soft::Occupancy occupancy;
         const engine::Texture* engine = nullptr;
         std::uint64_t last_frame = 0;
     };
@@ -120,6 +131,19 @@ private:
     void upload(const engine::Texture& t, Cached& c, const engine::DirtyRegion* part);
     SDL_Texture* scaled_for(const engine::Texture& t, const Cached& c, const SDL_Rect& src, int w, int h, SDL_Color tint);
     void record(const engine::RenderList& list);
+    // Reads back, on the band threads, the pixels of the pictures `list` shows that are neither in memory
+    // nor uploaded yet.
+    void read_ahead(const engine::RenderList& list);
+    // What read_ahead() made of a picture on a band thread: its own copy, scanned.
+    struct Prepared {
+        const engine::Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::vector<std::uint8_t> pixels;  // as `own`; empty when it could not be read
+        bool opaque = false, uniform = false;
+        std::uint32_t colour = 0;
+    };
+    // The picture of t as our own copy, from read_ahead() or made now.
+    void fill_own(const engine::Texture& t, Cached& c);
     // Whether the item would paint no pixel: clear, off screen, or covering no area.
     bool shows_nothing(const engine::RenderList& list, const engine::DrawItem& item) const;
     bool texture_area(const engine::RenderList& list, const ItemRecord& before, const ItemRecord& now,
@@ -164,6 +188,7 @@ private:
     TextCache text_;
     std::unordered_map<const engine::Texture*, Cached> textures_;
     std::map<ScaledKey, Cached> scaled_;
+    std::vector<Prepared> prepared_;  // this frame's, while it is recorded
     Cached* last_scaled_ = nullptr;  // the copy scaled_for() last handed out
     ItemInfo* drawing_ = nullptr;    // the item being drawn
     std::vector<SDL_Vertex> vertices_;

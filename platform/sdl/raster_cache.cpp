@@ -23,6 +23,9 @@
 #if MENDERY_HAVE_ZSTD
 #include <zstd.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/texture.h"
 #include "platform/sdl/image_size.h"
@@ -35,7 +38,7 @@ namespace {
 
 // Raise when what the loader makes of an SVG changes: every entry made before is then a miss, and pruned.
 constexpr std::uint32_t kRasteriserRevision = 1;
-constexpr char kMagic[8] = {'M', 'N', 'D', 'R', 'R', 'A', 'S', '2'};
+constexpr char kMagic[8] = {'M', 'N', 'D', 'R', 'R', 'A', 'S', '3'};
 constexpr std::uint64_t kMaxSourceBytes = 64ull << 20;
 // (Without zstd, in the browser, nothing is kept and these go unused.)
 // The warm-up has time to pack the art well (about 2 ms a sprite on its own thread); a loader that waits on
@@ -54,7 +57,9 @@ struct Header {
     std::int32_t width, height;
     std::uint32_t reserved;
     std::uint64_t packed_size;
-    std::uint64_t checksum;  // of the pixels as the texture holds them
+    // Of the packed bytes as written: zstd unpacks the same bytes to the same pixels, and checking a full
+    // screen's packed bytes takes a twentieth of the time its pixels would.
+    std::uint64_t checksum;
 };
 static_assert(sizeof(Header) == 64);
 
@@ -197,12 +202,27 @@ bool writer_alive(const std::string& name, fs::file_time_type written) {
     }
 }
 
+// Adds the row above and the green residual to red and blue, byte by byte (no carry between channels), four
+// pixels at a time where the machine allows: reading a full-screen picture back spends as long here as
+// unpacking it otherwise.
 [[maybe_unused]] void unfilter(std::uint8_t* px, int width, int height) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = px + row * static_cast<std::size_t>(y);
         const std::uint8_t* up = y > 0 ? p - row : nullptr;
-        for (std::size_t i = 0; i < row; i += 4) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i green = _mm_set1_epi32(0xff00);
+        for (; i + 16 <= row; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            // Each pixel's green byte copied into its red and blue bytes.
+            const __m128i g = _mm_and_si128(v, green);
+            v = _mm_add_epi8(v, _mm_or_si128(_mm_srli_epi32(g, 8), _mm_slli_epi32(g, 8)));
+            if (up) v = _mm_add_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        }
+#endif
+        for (; i < row; i += 4) {
             const std::uint8_t g = p[i + 1];
             p[i] = static_cast<std::uint8_t>(p[i] + g + (up ? up[i] : 0));
             p[i + 1] = static_cast<std::uint8_t>(g + (up ? up[i + 1] : 0));
@@ -323,12 +343,12 @@ bool RasterCache::read(const RasterKey& key, std::vector<std::uint8_t>& rgba, in
     if (h.packed_size > ZSTD_compressBound(raw)) return false;
     std::vector<std::uint8_t> packed(static_cast<std::size_t>(h.packed_size));
     if (!read_all(fd.fd, packed.data(), packed.size())) return false;
+    if (checksum(packed.data(), packed.size()) != h.checksum) return false;
     if (ZSTD_getFrameContentSize(packed.data(), packed.size()) != raw) return false;
     rgba.resize(raw);
     const std::size_t got = ZSTD_decompress(rgba.data(), raw, packed.data(), packed.size());
     if (ZSTD_isError(got) || got != raw) return false;
     unfilter(rgba.data(), h.width, h.height);
-    if (checksum(rgba.data(), rgba.size()) != h.checksum) return false;
     // Read now: the last to go when the folder is over its cap.
     ::futimens(fd.fd, nullptr);
     width = h.width;
@@ -365,7 +385,7 @@ bool RasterCache::store(const RasterKey& key, const engine::Texture& picture, bo
     h.width = w;
     h.height = ht;
     h.packed_size = n;
-    h.checksum = checksum(picture.pixels().data(), raw);
+    h.checksum = checksum(packed.data(), n);
 
     const std::string name = key.name();
     const fs::path target = dir_ / name;

@@ -45,8 +45,10 @@ Runtime::Runtime(RuntimeOptions options)
 #if defined(__GLIBC__)
     // Pictures come and go in megabytes. Mapped one by one, each would arrive in fresh zeroed pages and be
     // unmapped when freed (a frame that makes one pays for both): they are carved from the heap and reused
-    // instead, and what a scene left behind is given back when the game next stands idle.
+    // instead, and what a scene left behind is given back when the game next stands idle. Freed at the top of
+    // the heap they stay too (not trimmed at every free), so the next scene's pictures find them in place.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
     sdl_ = std::make_unique<SdlSystem>(options_.headless, options_.audio);
     if (options_.headless) {

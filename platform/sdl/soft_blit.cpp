@@ -154,54 +154,84 @@ __attribute__((target("avx2"))) int to_argb_avx2(std::uint32_t* dst, const std::
     return i;
 }
 
-// (a * (256 - f) + c * f) / 256 on 16-bit lanes: two channels of each pixel.
-__attribute__((target("avx2"))) inline __m256i lerp_avx2(__m256i a, __m256i c, __m256i f) {
-    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inv), _mm256_mullo_epi16(c, f)), 8);
-}
-
-__attribute__((target("avx2"))) inline __m256i lerp4_avx2(__m256i q00, __m256i q10, __m256i q01, __m256i q11, __m256i fx, __m256i fy) {
-    return lerp_avx2(lerp_avx2(q00, q10, fx), lerp_avx2(q01, q11, fx), fy);
+// Pairs (B B G G R R A A as bytes, two samples per 128-bit half) blended across by their weights (256 - fx,
+// fx): per half the even sample's four channels, then the odd one's, as 16-bit words.
+__attribute__((target("avx2"))) inline __m256i across_avx2(__m256i v, __m256i w_even, __m256i w_odd) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(v, zero), w_even), 8);
+    const __m256i hi = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(v, zero), w_odd), 8);
+    return _mm256_packus_epi32(lo, hi);
 }
 
 // Eight bilinear samples at a time: source positions in 16.16 from pixel centres, clamped to [0, w - 1] x
 // [0, h - 1]. `base` is the source rectangle's top-left pixel. Returns how many were done: all n when `out`
 // has room up to the next multiple of eight (the samples past n are clamped like any other, and unused).
+// With `occ` (its blocks over the source rectangle, the steps short enough that eight samples and their
+// neighbours lie within a block of the first), a group of eight whose first sample's block is clear is
+// written clear without sampling.
 __attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, const std::uint32_t* base, int stride, int gx,
-                                                  int gy, int dgx, int dgy, int max_gx, int max_gy, bool padded) {
+                                                  int gy, int dgx, int dgy, int max_gx, int max_gy, bool padded,
+                                                  const Occupancy* occ) {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i x = _mm256_add_epi32(_mm256_set1_epi32(gx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dgx)));
     __m256i y = _mm256_add_epi32(_mm256_set1_epi32(gy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dgy)));
     const __m256i step_x = _mm256_set1_epi32(dgx * 8), step_y = _mm256_set1_epi32(dgy * 8);
     const __m256i zero = _mm256_setzero_si256(), hi_x = _mm256_set1_epi32(max_gx), hi_y = _mm256_set1_epi32(max_gy);
-    const __m256i vstride = _mm256_set1_epi32(stride), even = _mm256_set1_epi32(0x00ff00ff), one = _mm256_set1_epi32(1);
+    const __m256i vstride = _mm256_set1_epi32(stride), one = _mm256_set1_epi32(1);
     const __m256i last_x = _mm256_set1_epi32(max_gx >> 16), last_y = _mm256_set1_epi32(max_gy >> 16);
-    const auto* b = reinterpret_cast<const int*>(base);
+    // A pair of pixels (B G R A, B G R A) as B B G G R R A A, so one multiply-add blends a channel.
+    const __m256i pair_order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8,
+                                                12, 9, 13, 10, 14, 11, 15);
     int i = 0;
     const int end = padded ? n : n - 7;
     for (; i < end; i += 8) {
+        if (occ) {
+            const int sx = std::clamp(gx + i * dgx, 0, max_gx) >> 16, sy = std::clamp(gy + i * dgy, 0, max_gy) >> 16;
+            if (occ->blocks[(sy / kBlock) * occ->columns + sx / kBlock] == 0) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), zero);
+                x = _mm256_add_epi32(x, step_x);
+                y = _mm256_add_epi32(y, step_y);
+                continue;
+            }
+        }
         const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(x, zero), hi_x);
         const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(y, zero), hi_y);
-        // The next column and row, the last ones standing in for themselves.
-        const __m256i ix = _mm256_srli_epi32(cx, 16), iy = _mm256_srli_epi32(cy, 16);
-        const __m256i ix1 = _mm256_min_epi32(_mm256_add_epi32(ix, one), last_x);
+        // Each sample's column and the next are read as one pair; in the last column (where the weight of
+        // the next is 0) the pair starts one earlier with all the weight on its second pixel.
+        __m256i ix = _mm256_srli_epi32(cx, 16);
+        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(cx, 8), _mm256_set1_epi32(255));
+        const __m256i at_end = _mm256_cmpeq_epi32(ix, last_x);
+        ix = _mm256_add_epi32(ix, at_end);  // -1 where at the end
+        fx = _mm256_or_si256(fx, _mm256_and_si256(at_end, _mm256_set1_epi32(256)));
+        const __m256i iy = _mm256_srli_epi32(cy, 16);
         const __m256i row0 = _mm256_mullo_epi32(iy, vstride);
         const __m256i row1 = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_add_epi32(iy, one), last_y), vstride);
-        // Weights in both 16-bit halves of each pixel's lane.
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(cx, 8), _mm256_set1_epi32(255));
-        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(cy, 8), _mm256_set1_epi32(255));
-        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        const __m256i p00 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row0, ix), 4);
-        const __m256i p10 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row0, ix1), 4);
-        const __m256i p01 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row1, ix), 4);
-        const __m256i p11 = _mm256_i32gather_epi32(b, _mm256_add_epi32(row1, ix1), 4);
-        const __m256i e = lerp4_avx2(_mm256_and_si256(p00, even), _mm256_and_si256(p10, even), _mm256_and_si256(p01, even),
-                                     _mm256_and_si256(p11, even), fx, fy);
-        const __m256i o = lerp4_avx2(_mm256_and_si256(_mm256_srli_epi32(p00, 8), even), _mm256_and_si256(_mm256_srli_epi32(p10, 8), even),
-                                     _mm256_and_si256(_mm256_srli_epi32(p01, 8), even), _mm256_and_si256(_mm256_srli_epi32(p11, 8), even),
-                                     fx, fy);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(e, _mm256_slli_epi32(o, 8)));
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(cy, 8), _mm256_set1_epi32(255));
+        // Horizontal weights (256 - fx, fx) as two 16-bit words per sample; vertical ones as fy in both.
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i i0 = _mm256_add_epi32(row0, ix), i1 = _mm256_add_epi32(row1, ix);
+        const auto* b64 = reinterpret_cast<const long long*>(base);
+        // Samples 0-3, then 4-7: each 128-bit half of a gather holds two samples' pairs.
+        __m256i rows[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i k0 = half ? _mm256_extracti128_si256(i0, 1) : _mm256_castsi256_si128(i0);
+            const __m128i k1 = half ? _mm256_extracti128_si256(i1, 1) : _mm256_castsi256_si128(i1);
+            const __m256i top = _mm256_shuffle_epi8(_mm256_i32gather_epi64(b64, k0, 4), pair_order);
+            const __m256i bottom = _mm256_shuffle_epi8(_mm256_i32gather_epi64(b64, k1, 4), pair_order);
+            // Weights per 128-bit half: the even sample of the half (unpacklo) and the odd one (unpackhi).
+            const int s0 = 4 * half;
+            const __m256i w_even = _mm256_permutevar8x32_epi32(wx, _mm256_setr_epi32(s0, s0, s0, s0, s0 + 2, s0 + 2, s0 + 2, s0 + 2));
+            const __m256i w_odd =
+                _mm256_permutevar8x32_epi32(wx, _mm256_setr_epi32(s0 + 1, s0 + 1, s0 + 1, s0 + 1, s0 + 3, s0 + 3, s0 + 3, s0 + 3));
+            const __m256i h0 = across_avx2(top, w_even, w_odd), h1 = across_avx2(bottom, w_even, w_odd);
+            const __m256i f = _mm256_permutevar8x32_epi32(wy, _mm256_setr_epi32(s0, s0, s0 + 1, s0 + 1, s0 + 2, s0 + 2, s0 + 3, s0 + 3));
+            const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+            rows[half] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h0, inv), _mm256_mullo_epi16(h1, f)), 8);
+        }
+        // Halves of the pack are samples 0, 1, 4, 5 | 2, 3, 6, 7: put back in order.
+        const __m256i packed = _mm256_packus_epi16(rows[0], rows[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, 0xd8));
         x = _mm256_add_epi32(x, step_x);
         y = _mm256_add_epi32(y, step_y);
     }
@@ -267,6 +297,31 @@ inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
 }
 
 }  // namespace
+
+Occupancy occupancy_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint8_t>& out) {
+    const int cols = (w + kBlock - 1) / kBlock, rows = (h + kBlock - 1) / kBlock;
+    std::vector<std::uint8_t> any(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* line = px + static_cast<std::ptrdiff_t>(y) * stride;
+        std::uint8_t* row = any.data() + static_cast<std::size_t>(y / kBlock) * cols;
+        for (int bx = 0; bx < cols; ++bx) {
+            const int x1 = std::min(w, (bx + 1) * kBlock);
+            std::uint32_t a = 0;
+            for (int x = bx * kBlock; x < x1; ++x) a |= line[x];
+            row[bx] |= static_cast<std::uint8_t>((a >> 24) != 0);
+        }
+    }
+    // Spread to the blocks around, so a sample and its neighbours within a block's width are covered.
+    out.assign(any.size(), 0);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < cols; ++bx) {
+            std::uint8_t v = 0;
+            for (int dy = std::max(0, by - 1); dy <= std::min(rows - 1, by + 1); ++dy)
+                for (int dx = std::max(0, bx - 1); dx <= std::min(cols - 1, bx + 1); ++dx) v |= any[static_cast<std::size_t>(dy) * cols + dx];
+            out[static_cast<std::size_t>(by) * cols + bx] = v;
+        }
+    return {out.data(), cols, rows};
+}
 
 void tint(std::uint32_t* px, int n, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     int i = 0;
@@ -390,7 +445,7 @@ void stretch(const Target& to, const PixelRect& clip, const Source& from, const 
 }
 
 void rotated(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src_in, float cx, float cy, float w,
-             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend) {
+             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend, const Occupancy* occupancy) {
     const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
     if (src.empty() || alpha == 0 || !(w > 0) || !(h > 0)) return;
     // Far past any screen (or not a number) is left out rather than overflowing the pixel arithmetic.
@@ -411,24 +466,32 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
     constexpr double kOne = 65536.0;
     const double su = (flip.x ? -c : c) * kx * kOne, sv = (flip.y ? s : -s) * ky * kOne;
     const std::int64_t max_x = static_cast<std::int64_t>(src.w) << 16, max_y = static_cast<std::int64_t>(src.h) << 16;
-    // The columns i of a row where lo <= a + i * k < hi.
-    auto span = [](double a, double k, double lo, double hi, double& first, double& last) {
+    // The columns i of a row where lo <= a + i * k < hi (inv: 1 / k, taken once for every row).
+    auto span = [](double a, double k, double inv, double lo, double hi, double& first, double& last) {
         if (std::abs(k) < 1e-12) {
             if (!(a >= lo && a < hi)) last = -1e18;
             return;
         }
-        double i0 = (lo - a) / k, i1 = (hi - a) / k;
+        double i0 = (lo - a) * inv, i1 = (hi - a) * inv;
         if (k < 0) std::swap(i0, i1);
         first = std::max(first, i0);
         last = std::min(last, i1);
     };
+    const double inv_c = std::abs(c) < 1e-12 ? 0 : 1 / c, inv_s = std::abs(s) < 1e-12 ? 0 : -1 / s;
     // A multiple of eight, so the last samples of a row are done eight at a time too.
     static_assert(kChunk % 8 == 0);
     std::uint32_t chunk[kChunk];
 #if defined(MENDERY_AVX2)
     // Eight samples at a time need positions that fit 16.16 in 32 bits.
-    const bool vector_linear = has_avx2() && src.w < 16384 && src.h < 16384 &&
+    const bool vector_linear = has_avx2() && src.w >= 2 && src.w < 16384 && src.h < 16384 &&
                                std::abs(su) < 8.0 * kOne * 1024 && std::abs(sv) < 8.0 * kOne * 1024;
+    // Clear blocks are skipped when blending a picture whose occupancy is known over the whole rectangle
+    // read, and eight steps and a neighbour stay within a block.
+    const Occupancy* occ = blend && occupancy && occupancy->blocks && src.x == 0 && src.y == 0 && src.w == from.width &&
+                                   src.h == from.height && 7 * std::abs(su) + kOne <= kBlock * kOne &&
+                                   7 * std::abs(sv) + kOne <= kBlock * kOne
+                               ? occupancy
+                               : nullptr;
 #endif
     for (int ty = d.y; ty < d.bottom(); ++ty) {
         // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
@@ -436,8 +499,8 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
         const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
         const double u = dx * c + dy * s + 0.5 * w, v = -dx * s + dy * c + 0.5 * h;
         double first = 0, last = box.w;
-        span(u, c, 0, w, first, last);
-        span(v, -s, 0, h, first, last);
+        span(u, c, inv_c, 0, w, first, last);
+        span(v, -s, inv_s, 0, h, first, last);
         const int start = std::max(0, static_cast<int>(std::ceil(first - 1e-9)));
         const int i0 = std::max(start, d.x - box.x);
         const int i1 = std::min({box.w, d.right() - box.x, static_cast<int>(std::ceil(last - 1e-9))});
@@ -456,7 +519,7 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
             if (linear && vector_linear) {
                 k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
                                   static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy),
-                                  (src.w - 1) << 16, (src.h - 1) << 16, true);
+                                  (src.w - 1) << 16, (src.h - 1) << 16, true, occ);
                 fx += dfx * k;
                 fy += dfy * k;
             }
@@ -489,7 +552,7 @@ void Op::draw(const Target& to, const PixelRect& clip) const {
     case Kind::Fill: fill(to, clip, rect, argb, blend); break;
     case Kind::Copy: copy(to, clip, from, rect, x, y, flip, alpha, blend); break;
     case Kind::Stretch: stretch(to, clip, from, rect, {x, y, width, height}, flip, alpha, blend); break;
-    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear, blend); break;
+    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear, blend, &occupancy); break;
     }
 }
 

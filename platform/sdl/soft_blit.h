@@ -7,6 +7,7 @@
 // Blending is straight alpha, as SDL_BLENDMODE_BLEND: colour = src * a + dst * (1 - a), alpha = a + dst
 // alpha * (1 - a), each rounded to the nearest of 255 steps.
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/dirty_region.h"
 
@@ -18,12 +19,24 @@ struct Target {
     int width = 0, height = 0, stride = 0;
 };
 
+// Which blocks of a picture hold a pixel that is not clear: one byte per kBlock x kBlock block, non-zero
+// when the block or one next to it has one. Blended copies skip the samples that can only land on clear
+// ones (the clear corners of a turned icon), which change nothing.
+constexpr int kBlock = 8;
+struct Occupancy {
+    const std::uint8_t* blocks = nullptr;  // rows of `columns` bytes
+    int columns = 0, rows = 0;
+};
+
 // A picture read from. ARGB8888 words, or the engine's R, G, B, A bytes when `rgba` is set.
 struct Source {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, stride = 0;
     bool rgba = false;
 };
+
+// The occupancy of a w x h ARGB picture, into `out` (resized); its columns and rows.
+Occupancy occupancy_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint8_t>& out);
 
 struct Flip {
     bool x = false, y = false;
@@ -44,9 +57,10 @@ void stretch(const Target& to, const engine::PixelRect& clip, const Source& from
 
 // `src` stretched over a w x h rectangle centred on (cx, cy) and turned `degrees` clockwise about that centre,
 // flipped first; each screen pixel takes the nearest source pixel, or blends the four around it (`linear`).
-// Without `blend` the samples are set as they are (making a scaled copy).
+// Without `blend` the samples are set as they are (making a scaled copy). `occupancy`: that of `from`.
 void rotated(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, float cx,
-             float cy, float w, float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend = true);
+             float cy, float w, float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend = true,
+             const Occupancy* occupancy = nullptr);
 
 // n ARGB pixels, each channel times its own of (r, g, b, a) / 255.
 void tint(std::uint32_t* px, int n, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
@@ -69,6 +83,7 @@ struct Op {
     std::uint8_t alpha = 255;
     bool blend = true;
     bool linear = false;
+    Occupancy occupancy;  // Rotated: of `from`, when known
 
     void draw(const Target& to, const engine::PixelRect& clip) const;
     // The screen area it may touch (before clipping).

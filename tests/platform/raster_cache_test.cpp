@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <string>
 
 #include "engine/render/texture.h"
@@ -70,6 +71,30 @@ TEST(RasterCacheDisk, OneEntryPerPictureSharedByTwoInstallFolders) {
     auto drawn = platform::load_texture_file(dir / "install-1/sprites/ui/b.svg", 1);
     ASSERT_TRUE(from_disk && drawn);
     EXPECT_EQ(from_disk->pixels(), drawn->pixels());
+}
+
+// Every byte of a picture of noise comes back as it went in, whatever the row's width (the steps of four
+// pixels and the ones left after them).
+TEST(RasterCacheDisk, ReadsEveryPixelBackExactly) {
+    TempDir dir;
+    const RasterCache cache(dir / "cache");
+    std::mt19937 rng(5);
+    for (int width : {1, 3, 4, 5, 37}) {
+        engine::Texture t(width, 7);
+        for (auto& b : t.pixels()) b = static_cast<std::uint8_t>(rng());
+        platform::RasterKey key;
+        key.content = static_cast<std::uint64_t>(width);
+        key.check = ~key.content;
+        key.length = 1;
+        key.scale_bits = 0x3f800000u;
+        ASSERT_TRUE(cache.store(key, t)) << width;
+        std::vector<std::uint8_t> back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(cache.read(key, back, w, h)) << width;
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, 7);
+        EXPECT_EQ(back, t.pixels()) << width;
+    }
 }
 
 TEST(RasterCacheDisk, AnUpgradePrunesTheEntriesNoSpriteUses) {

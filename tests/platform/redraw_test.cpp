@@ -177,6 +177,40 @@ TEST_F(RedrawTest, ScaledCopiesStayWhileTheirItemIsOnScreen) {
     EXPECT_EQ(differs_from_whole_redraw(), 0);
 }
 
+// A picture shown larger than the screen (a background zoomed in) is scaled straight in, every time: only
+// its part on screen is sampled, and no copy of all of it is made. It looks as a renderer making copies
+// draws it.
+TEST_F(RedrawTest, APictureLargerThanTheScreenIsScaledStraightIn) {
+    auto& back = sprite("Back", "ui/background_menu", {0.3f, -0.2f, 0}, -1);
+    back.set_local_scale({2.6f, 2.6f, 1});
+    for (int f = 0; f < 2; ++f) {
+        renderer().invalidate();
+        h.frame();
+        EXPECT_EQ(renderer().stats().scaled_direct, 1);
+        EXPECT_EQ(renderer().stats().rescaled, 0);
+    }
+    // SDL's software renderer without our blitter: the copies are made, then copied.
+    platform::SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(other.get());
+    ASSERT_TRUE(sdl);
+    {
+        platform::ListRenderer copies(sdl);
+        engine::RenderList list;
+        engine::build_render_list(h.world(), list);
+        copies.draw(list);
+        SDL_RenderFlush(sdl);
+        EXPECT_EQ(copies.stats().rescaled, 1);
+    }
+    const auto mine = picture();
+    long n = 0;
+    for (int y = 0; y < 1080; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(other->pixels) + y * other->pitch);
+        for (int x = 0; x < 1920; ++x) n += row[x] != mine[static_cast<std::size_t>(y) * 1920 + x];
+    }
+    EXPECT_EQ(n, 0);
+    SDL_DestroyRenderer(sdl);
+}
+
 // Pictures whose size changes every frame are scaled straight into the picture instead of into a copy made
 // for one frame, and come out as a renderer making copies draws them.
 TEST_F(RedrawTest, PicturesChangingSizeEveryFrameAreScaledStraightIn) {
@@ -416,6 +450,57 @@ TEST_F(RedrawTest, CachedSpritesKeepTheirPixelsOnDiskAndDrawTheSame) {
     renderer().invalidate();
     h.runtime().draw();
     EXPECT_EQ(picture(), from_disk);
+}
+
+// Pictures a frame shows for the first time are read back side by side on the band threads, straight into
+// the renderer's own copies: the engine's textures stay off memory, and the picture is the one the same art
+// held in memory gives. A frame bringing in that many megabytes lets go at once of a picture it no longer
+// shows, which would otherwise stay a couple of seconds.
+TEST(RedrawReadAhead, PicturesShownForTheFirstTimeAreReadSideBySide) {
+    engine::register_engine_types();
+    platform::HarnessOptions o;
+    o.install_build_list = false;
+    o.draw_frames = true;
+    o.band_threads = 2;
+    platform::Harness h(o);
+    auto& cam = h.world().create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.set_position({0, 0, -10});
+    cam.add_component<engine::Camera>();
+    auto place = [&](const std::string& name, const std::shared_ptr<engine::Sprite>& art, engine::Vec3 at) {
+        auto& s = h.world().create_object(name);
+        s.set_position(at);
+        s.set_local_scale({0.6f, 0.6f, 1});
+        s.add_component<engine::SpriteRenderer>().set_sprite(art);
+        return &s;
+    };
+    engine::GameObject* old = place("Old", h.world().assets().get<engine::Sprite>("ui/button_round"), {0, 0, 0});
+    h.frame();
+    EXPECT_EQ(h.runtime().renderer().cached_textures(), 1u);
+    old->set_active(false);
+
+    const char* art[] = {"ui/background_menu", "ui/star_full", "ui/lock", "ui/icon_phone"};
+    std::vector<engine::GameObject*> shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back(place("S" + std::to_string(i), h.world().assets().get<engine::Sprite>(art[i]), {-4.0f + 2.5f * static_cast<float>(i), 0.5f, 0}));
+    h.frame();
+    EXPECT_EQ(h.runtime().renderer().cached_textures(), 4u);
+    for (const char* a : art) EXPECT_FALSE(h.world().assets().get<engine::Sprite>(a)->texture()->resident()) << a;
+    platform::SurfacePtr s = h.runtime().display().read_pixels();
+    const std::vector<std::uint8_t> from_disk(static_cast<std::uint8_t*>(s->pixels), static_cast<std::uint8_t*>(s->pixels) + s->h * s->pitch);
+
+    for (int i = 0; i < 4; ++i) {
+        auto held = platform::load_texture_file(platform::AssetPaths::built_in().sprites() / (std::string(art[i]) + ".svg"));
+        ASSERT_TRUE(held);
+        shown[static_cast<std::size_t>(i)]->get_component<engine::SpriteRenderer>()->set_sprite(
+            engine::Sprite::from_texture(held, art[i], h.world().assets().get<engine::Sprite>(art[i])->pixels_per_unit()));
+    }
+    h.runtime().renderer().invalidate();
+    h.runtime().draw();
+    platform::SurfacePtr again = h.runtime().display().read_pixels();
+    const std::vector<std::uint8_t> held(static_cast<std::uint8_t*>(again->pixels),
+                                         static_cast<std::uint8_t*>(again->pixels) + again->h * again->pitch);
+    EXPECT_TRUE(held == from_disk);
 }
 
 TEST(RasterWarmer, MakesEveryMissingEntryOnceAndLeavesCurrentOnes) {

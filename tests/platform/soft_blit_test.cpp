@@ -165,6 +165,32 @@ TEST(SoftBlit, PicturesDoNotDependOnTheClip) {
     }
 }
 
+// A picture with clear parts (an icon's corners), turned, scaled, flipped and faded over a background: drawn
+// knowing its clear blocks (which are then skipped) it is the same to the pixel as drawn without.
+TEST(SoftBlit, SkippingClearBlocksChangesNoPixel) {
+    Picture src(97, 61);
+    std::mt19937 rng(11);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x) {
+            const bool clear = x < 30 || y > 40 || (x > 60 && y < 20);
+            const std::uint32_t a = clear || rng() % 3 == 0 ? 0 : rng() & 0xff;
+            src.px[static_cast<std::size_t>(y) * 97 + x] = (a << 24) | (rng() & 0xffffff);  // clear ones keep a colour
+        }
+    std::vector<std::uint8_t> blocks;
+    const soft::Occupancy occ = soft::occupancy_of(src.px.data(), 97, 61, 97, blocks);
+    Picture with(400, 300, 0xff203040u), without(400, 300, 0xff203040u);
+    int k = 0;
+    for (double degrees : {0.0, 7.0, 33.0, 90.0, 151.0, 200.0, 271.0, 333.3})
+        for (float scale : {1.0f, 0.37f, 1.6f}) {
+            ++k;
+            for (Picture* p : {&with, &without})
+                soft::rotated(p->target(), {0, 0, 400, 300}, src.source(), {0, 0, 97, 61}, 30.0f + static_cast<float>((k * 37) % 340),
+                              30.0f + static_cast<float>((k * 53) % 240), 97 * scale, 61 * scale, degrees, {k % 2 == 0, k % 3 == 0},
+                              static_cast<std::uint8_t>(k % 4 == 0 ? 150 : 255), true, true, p == &with ? &occ : nullptr);
+        }
+    ASSERT_EQ(with.px, without.px);
+}
+
 TEST(BandPool, RunsEveryBandOnceWhateverItsWidth) {
     for (int helpers : {0, 1, 3}) {
         platform::BandPool pool(helpers);
