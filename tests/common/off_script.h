@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "common/walkthrough.h"
+#include "game/flow/changescene.h"
 #include "platform/sdl/script.h"
+#include "sdk/sdk.h"
 
 namespace off_script {
 
@@ -34,6 +38,34 @@ inline ::testing::AssertionResult play_with(platform::Harness& h, const std::str
     const platform::ScriptResult r = platform::ScriptRunner(h).run(script, device + " off script");
     if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
     return ::testing::AssertionSuccess();
+}
+
+// One off-script move in a level's walkthrough: where it comes, its script lines, where the walkthrough goes on
+// ("" at `at`), and what it must have left, checked once the level is done.
+struct Case {
+    const char* name;
+    const char* at;      // the walkthrough line the move comes before
+    const char* move;    // script lines
+    const char* resume;  // where the walkthrough goes on
+    std::function<void(platform::Harness&)> check;
+};
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Plays `device`'s walkthrough from a fresh start with the case's move put in, through to the
+// level-complete panel, and runs the case's check; `counts` checks the level's counts at the end.
+inline void expect_level_finishes(const std::string& device, const Case& c,
+                                  const std::function<void(platform::Harness&)>& counts) {
+    walkthrough::register_types_once();
+    platform::Harness h;
+    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
+    ASSERT_TRUE(h.load(0));
+    ASSERT_TRUE(play_with(h, device, c.at, c.move, c.resume));
+    auto* flow = game::changescene::instance.get();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_NE(flow->Levelcomplete.get(), nullptr);
+    EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
+    if (counts) counts(h);
+    if (c.check) c.check(h);
 }
 
 // Carries `what` onto `target` on a level stage and expects it refused: nothing counts and it is back where

@@ -24,21 +24,7 @@ using engine::GameObject;
 
 const std::string kRoot = "Levels/GameConsole/";
 
-::testing::AssertionResult play_with(platform::Harness& h, const std::string& at, const std::string& move,
-                                     const std::string& resume) {
-    return off_script::play_with(h, "console", at, move, resume);
-}
-
-struct Case {
-    const char* name;
-    const char* at;      // the walkthrough line the move comes before
-    const char* move;    // script lines
-    const char* resume;  // where the walkthrough goes on ("" at `at`)
-    // What the move must have left, checked once the level is done.
-    std::function<void(platform::Harness&)> check;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+using off_script::Case;
 
 bool collider_on(platform::Harness& h, const std::string& path) {
     auto* c = h.get(kRoot + path).get_component<engine::BoxCollider2D>();
@@ -84,20 +70,11 @@ const Case kCases[] = {
 class ConsoleOffScript : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConsoleOffScript, TheLevelStillFinishes) {
-    walkthrough::register_types_once();
-    platform::Harness h;
-    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
-    ASSERT_TRUE(h.load(0));
-    const Case& c = GetParam();
-    ASSERT_TRUE(play_with(h, c.at, c.move, c.resume));
-    auto* flow = game::changescene::instance.get();
-    ASSERT_NE(flow, nullptr);
-    ASSERT_NE(flow->Levelcomplete.get(), nullptr);
-    EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
-    EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "parts"), 8);
-    EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "masks"), 3);
-    EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "buttons"), 10);
-    if (c.check) c.check(h);
+    off_script::expect_level_finishes("console", GetParam(), [](platform::Harness& h) {
+        EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "parts"), 8);
+        EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "masks"), 3);
+        EXPECT_EQ(level_state::count(h.world(), "Levels/GameConsole", "buttons"), 10);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, ConsoleOffScript, ::testing::ValuesIn(kCases),

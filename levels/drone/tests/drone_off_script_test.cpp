@@ -23,19 +23,7 @@ using engine::GameObject;
 
 const std::string kRoot = "Levels/DroneCamera/";
 
-::testing::AssertionResult play_with(platform::Harness& h, const std::string& at, const std::string& move,
-                                     const std::string& resume) {
-    return off_script::play_with(h, "drone", at, move, resume);
-}
-
-struct Case {
-    const char* name;
-    const char* at;      // the walkthrough line the move comes before
-    const char* move;    // script lines
-    const char* resume;  // where the walkthrough goes on ("" at `at`)
-    // What the move must have left, checked once the level is done.
-    std::function<void(platform::Harness&)> check;
-};
+using off_script::Case;
 
 engine::Vec3 where(platform::Harness& h, const std::string& path) { return h.get(kRoot + path).position(); }
 
@@ -73,23 +61,12 @@ const Case kCases[] = {
      "wait 0.3", nullptr},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
 class DroneOffScript : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DroneOffScript, TheLevelStillFinishes) {
-    walkthrough::register_types_once();
-    platform::Harness h;
-    sdk::install(h.world(), {h.data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
-    ASSERT_TRUE(h.load(0));
-    const Case& c = GetParam();
-    ASSERT_TRUE(play_with(h, c.at, c.move, c.resume));
-    auto* flow = game::changescene::instance.get();
-    ASSERT_NE(flow, nullptr);
-    ASSERT_NE(flow->Levelcomplete.get(), nullptr);
-    EXPECT_TRUE(flow->Levelcomplete->active_in_hierarchy()) << "the level-complete panel";
-    EXPECT_EQ(level_state::count(h.world(), "Levels/DroneCamera"), 26);
-    if (c.check) c.check(h);
+    off_script::expect_level_finishes("drone", GetParam(), [](platform::Harness& h) {
+        EXPECT_EQ(level_state::count(h.world(), "Levels/DroneCamera"), 26);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, DroneOffScript, ::testing::ValuesIn(kCases),
