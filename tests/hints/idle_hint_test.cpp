@@ -3,8 +3,6 @@
 // (the dragged part and where it lands, the tapped object, the rubbed mask). A second fork with the hints
 // turned off must show no hand, and the level's own hints must be the same in both.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <set>
@@ -26,6 +24,7 @@
 #include "platform/sdl/harness.h"
 #include "platform/sdl/script.h"
 #include "sdk/sdk.h"
+#include "tools/explore/child.h"
 #include "tools/explore/walkthrough_file.h"
 
 namespace {
@@ -125,29 +124,8 @@ struct Probe {
 // Runs `body` in a fork of the game; what it returns comes back through a pipe.
 template <class F>
 std::string in_fork(F&& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return "cannot make a pipe";
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0) return "cannot fork";
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string out = body();
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        std::_Exit(0);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return text;
+    const explore::ChildResult r = explore::in_child(std::forward<F>(body));
+    return r.error.empty() ? r.text : r.error;
 }
 
 // The player leaves the level alone for `frames`; when the skip offer opens meanwhile they answer No, as

@@ -1,7 +1,6 @@
 // mendery-explore: tries every off-script move at every input of each level's walkthrough and checks that
 // the level can still be finished. Exit 0 when no try is stuck, 1 when one is (its script is written out),
 // 2 on a wrong flag.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "engine/core/engine_types.h"
 #include "game/flow/level_manifest.h"
 #include "game/game_types.h"
+#include "tools/explore/child.h"
 #include "tools/explore/explorer.h"
 
 namespace {
@@ -35,43 +35,23 @@ void usage(std::ostream& out) {
 explore::LevelReport explore_in_own_process(const std::string& device, const explore::Options& o) {
     explore::LevelReport r;
     r.device = device;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        r.error = "cannot make a pipe";
-        return r;
-    }
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        r.error = "cannot fork";
-        return r;
-    }
-    if (pid == 0) {
-        close(fds[0]);
+    const explore::ChildResult child = explore::in_child([&] {
         const explore::LevelReport mine = explore::explore_level(device, o);
         std::ostringstream out;
         out << mine.tried << " " << mine.finished << " " << mine.solved << " " << mine.seconds << "\n" << mine.error << "\n";
         for (const std::string& st : mine.stuck) out << st << "\n";
-        const std::string text = out.str();
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        std::_Exit(0);
+        return out.str();
+    });
+    if (!child.error.empty()) {
+        r.error = child.error;
+        return r;
     }
-    close(fds[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = child.status;
+    const std::string& text = child.text;
     std::istringstream in(text);
     if (!(in >> r.tried >> r.finished >> r.solved >> r.seconds)) {
         r.error = "the explorer of this level ended without a report (" +
-                  (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status))) +
+                  explore::describe_status(status) +
                   ")";
         return r;
     }
