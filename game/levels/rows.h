@@ -3,6 +3,7 @@
 // the controller's reference arrays, and a drop row that also names the part, the target copy and the gates
 // (one-off steps and steps that wait for another).
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,27 @@ void publish_part_drops(StepList& out, const Self& self, const Table& table, int
         out.drop<Self>(t.tool, t.target, t.counts, n);
         out.narrow_last([&self, t](const engine::GameObject& part) { return t.part.is(self, part) && t.open(self); },
                         [&self, t](const engine::GameObject&, const engine::GameObject& to) { return t.place.is(self, to); });
+    }
+}
+
+// A hint chain by the level's count: the first range that holds the count takes hint `off` (and `also_off`)
+// down and puts hint `on` up. A relative range adds the count to `off` and `on`; `also_off` is a slot as
+// it stands. kNoHint: none.
+inline constexpr int kNoHint = INT_MIN;
+struct HintRange {
+    int from, to;
+    int off, also_off, on;
+    bool relative;
+};
+template <std::size_t N>
+void hint_ranges(const std::array<HintRange, N>& chain, int count) {
+    for (const HintRange& h : chain) {
+        if (count < h.from || count > h.to) continue;
+        const int base = h.relative ? count : 0;
+        if (h.off != kNoHint) hint(base + h.off, false);
+        if (h.also_off != kNoHint) hint(h.also_off, false);
+        if (h.on != kNoHint) hint(base + h.on, true);
+        return;
     }
 }
 
