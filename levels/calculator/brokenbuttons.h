@@ -45,8 +45,6 @@ private:
 
     void set_mask(int slot, bool on) const;
     void sparkle_at(const engine::GameObject& o) const;
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                           int slot) const;
 };
 
 }  // namespace game
