@@ -72,8 +72,6 @@ private:
     void carry_off(const std::vector<engine::Ref<engine::GameObject>>& field, int slots, engine::GameObject* parent,
                    engine::GameObject* mover, engine::Vec2 to, const std::function<void(StepChain&, int)>& then);
     void blast(int effect_slot);
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
-                           const char* name) const;
 
     // The upward speed a landed button gets.
     float jumpForce = 10;
