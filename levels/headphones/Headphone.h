@@ -37,8 +37,6 @@ private:
     void old_part_out(engine::GameObject& part);
     void new_part_in(engine::GameObject& part);
 
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
-                           const char* name) const;
 };
 
 }  // namespace game
