@@ -59,8 +59,6 @@ private:
     void closing_actions();
 
     void blast(int effect_slot);
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                           int slot) const;
 };
 
 }  // namespace game
