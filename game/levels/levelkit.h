@@ -5,6 +5,7 @@
 // are the live singletons. A missing one or an empty slot is a scene fault, logged with the slot and skipped.
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
@@ -24,6 +26,7 @@ class Tween;
 
 namespace game {
 class LevelState;
+class StepChain;
 }
 
 namespace game::level {
@@ -143,6 +146,16 @@ engine::GameObject* stage_panel(const engine::Component& who, int index);
 // (the copy that bound last; a copy that is gone is never called). The level lists which stages take
 // masks, their order and the count each one moves.
 void on_mask(const engine::Component& who, int stage, std::string op);
+
+// Turns a screw: the screw sound, and the driver and the screw animating together; op `check` of `who`
+// runs when the turn is done (kScrewTurnTime), op `sound_again` (empty: none) halfway.
+inline constexpr float kScrewTurnTime = 3.0f;
+void turn_screw(engine::Component& who, engine::GameObject* driver, engine::GameObject* screw, std::string_view check,
+                std::string_view sound_again);
+
+// Taps a cover away: it takes no more taps and `chain` flies it along `path`, a leg every `leg_time`; the
+// chain goes on from there.
+void tap_away(StepChain& chain, engine::GameObject* cover, std::span<const engine::Vec2> path, float leg_time);
 
 // While the settings panel is open taps do nothing.
 bool settings_open();
