@@ -54,9 +54,7 @@ constexpr int kMasksDoneEffect = 2;
 constexpr Vec2 kCleaningToolGone{22.58f, -2.66f};
 
 constexpr int kTurnHint = 14;  // hints 14-17 mark the four screw places
-constexpr float kCheckAfterTurn = 3.0f;
 constexpr double kCheckLeeway = 0.1;  // a check falls due within a frame of its time
-constexpr float kSoundAgainAfter = 1.5f;
 constexpr float kCheckAfterPlace = 1.0f;
 constexpr float kJumpTime = 0.5f;
 constexpr int kJumps = 1;
@@ -282,12 +280,8 @@ void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
 void calculatorscene::turn(engine::GameObject& tool, engine::GameObject* screw, const Turn& t) {
     level::hint(t.hint_off, false);
     world().tweens().jump_local(tool, {t.lands.x, t.lands.y, 0}, t.power, kJumps, kJumpTime);
-    level::sound("calculatorscrewopen");
-    level::set_animator(&tool, true);
-    level::set_animator(screw, true);
-    turn_due_ = world().clock().time() + kCheckAfterTurn;
-    invoke("CheckToolRotation", kCheckAfterTurn);
-    if (t.again) invoke("soundplay", kSoundAgainAfter);
+    turn_due_ = world().clock().time() + level::kScrewTurnTime;
+    level::turn_screw(*this, &tool, screw, "CheckToolRotation", t.again ? "soundplay" : "");
 }
 
 void calculatorscene::unscrew(engine::GameObject& tool) {
