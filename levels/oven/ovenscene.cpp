@@ -53,8 +53,6 @@ constexpr Vec2 kBoxHome{-0.06f, -0.52f};
 constexpr float kFirstHintsTime = 4.0f;
 constexpr float kFlashHintTime = 3.0f;
 constexpr float kDoorOpeningTime = 1.5f;
-constexpr float kNutTurnTime = 3.0f;
-constexpr float kScrewSoundAgain = 1.5f;
 constexpr float kSparkleDelay = 0.2f;
 constexpr float kDropSparkleDelay = 0.7f;
 constexpr float kCompleteDelay = 1.5f;
@@ -404,11 +402,7 @@ void ovenscene::inner_box_back(GameObject& box) {
 // ---- nuts ----
 
 void ovenscene::screw_action(GameObject* nut) {
-    level::sound(kScrewSound);
-    level::set_animator(level::slot(Tools, 3, *this, "Tools"), true);
-    level::set_animator(nut, true);
-    invoke("StopedNutsAnimation", kNutTurnTime);
-    invoke("Playsound", kScrewSoundAgain);
+    level::turn_screw(*this, level::slot(Tools, 3, *this, "Tools"), nut, "StopedNutsAnimation", "Playsound");
 }
 
 void ovenscene::screwdriver_on_nut(GameObject& tool) {
