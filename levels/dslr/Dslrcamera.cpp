@@ -296,10 +296,9 @@ void Dslrcamera::UpperBoxRemove() {
     level::hint(0, false);
     GameObject* cover = UperBox.get();
     if (!cover) engine::Log::missing(std::string(kWho) + " on " + object().path() + ": UperBox is missing");
-    level::set_box_collider(cover, false);
     level::sound("camerabckcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
+    level::tap_away(chain, cover, kCoverPath, kCoverLegTime);
     // Nothing under the cover can be rubbed before it is off, nor pointed at.
     chain.act([this] {
              level::set_mask(level::slot(Masks, 0, *this, "Masks"), true);
@@ -660,11 +659,7 @@ void Dslrcamera::screw_tightened(GameObject& driver, const Vec2&) {
 }
 
 void Dslrcamera::tighten_start(GameObject* screw, GameObject& driver) {
-    level::sound("calculatorscrewopen");
-    level::set_animator(screw, true);
-    level::set_animator(&driver, true);
-    invoke("Animationstoopedlast", 3.0f);
-    invoke("Soundplay", 1.5f);
+    level::turn_screw(*this, &driver, screw, "Animationstoopedlast", "Soundplay");
 }
 
 void Dslrcamera::Animationstoopedlast() {
