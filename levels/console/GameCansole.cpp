@@ -188,10 +188,9 @@ void GameCansole::Part1Out() {
     blast(4);
     level::hint(0, false);
     engine::GameObject* cover = level::slot(Parts, 0, *this, "Parts");
-    level::set_box_collider(cover, false);
     level::sound("camerafrontcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
+    level::tap_away(chain, cover, kCoverPath, kCoverLegTime);
     engine::GameObject* first = level::slot(Brokenparts, 0, *this, "Brokenparts");
     chain.move(level::slot(Tools, kTray, *this, "Tools"), kTrayIn, kToolTime)
         .act([first = level::keep(first)] {
