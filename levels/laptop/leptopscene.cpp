@@ -289,10 +289,9 @@ void leptopscene::RemoveBrokenScreen() {
     blast();
     level::hint(0, false);
     GameObject* cracked = level::slot(BrokenRepairScreen, 0, *this, "BrokenRepairScreen");
-    level::set_box_collider(cracked, false);
     level::sound("camerafrontcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCrackedScreenPath) chain.move(cracked, leg, kLegTime);
+    level::tap_away(chain, cracked, kCrackedScreenPath, kLegTime);
     chain.move(level::slot(BrokenRepairScreen, 1, *this, "BrokenRepairScreen"), kNewScreenWaits, kLegTime)
         .act([] { level::hint(1, true); })
         .run();
