@@ -171,10 +171,9 @@ void phonescene::BrokenGlass() {
     level::sound("camerafrontcover");
     level::hint(0, false);
     engine::GameObject* glass = level::slot(PhoneScreenRepair, 0, *this, "PhoneScreenRepair");
-    level::set_box_collider(glass, false);
     engine::GameObject* part = level::slot(PhoneScreenRepair, 1, *this, "PhoneScreenRepair");
     StepChain chain(*this);
-    for (Vec2 leg : kGlassPath) chain.move(glass, leg, kGlassLegTime);
+    level::tap_away(chain, glass, kGlassPath, kGlassLegTime);
     // Both new parts carry the same tag: each can be picked up only once it waits on screen for its turn.
     chain.move(part, kFirstPartWaits, 1.0f)
         .act([part = level::keep(part)] {
