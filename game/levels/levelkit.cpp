@@ -18,6 +18,7 @@
 #include "game/flow/counter.h"
 #include "game/flow/LevelState.h"
 #include "game/flow/indications.h"
+#include "game/levels/StepChain.h"
 #include "game/flow/particles.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
@@ -260,6 +261,20 @@ void on_mask(const engine::Component& who, int stage, std::string op) {
     LevelState* s = state(who);
     if (!s) return;
     if (engine::GameObject* panel = stage_panel(who, stage)) s->on_mask(panel, who, std::move(op));
+}
+
+void turn_screw(engine::Component& who, engine::GameObject* driver, engine::GameObject* screw, std::string_view check,
+                std::string_view sound_again) {
+    sound("calculatorscrewopen");
+    set_animator(driver, true);
+    set_animator(screw, true);
+    who.invoke(check, kScrewTurnTime);
+    if (!sound_again.empty()) who.invoke(sound_again, kScrewTurnTime / 2);
+}
+
+void tap_away(StepChain& chain, engine::GameObject* cover, std::span<const engine::Vec2> path, float leg_time) {
+    set_box_collider(cover, false);
+    for (engine::Vec2 leg : path) chain.move(cover, leg, leg_time);
 }
 
 bool settings_open() { return MainMenu::settingPanelCheck; }

@@ -5,15 +5,20 @@
 // are the live singletons. A missing one or an empty slot is a scene fault, logged with the slot and skipped.
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
 #include "engine/physics/collider2d.h"
+#include "game/levels/drop_fwd.h"
 
 namespace engine {
 class Tween;
@@ -21,6 +26,7 @@ class Tween;
 
 namespace game {
 class LevelState;
+class StepChain;
 }
 
 namespace game::level {
@@ -141,6 +147,16 @@ engine::GameObject* stage_panel(const engine::Component& who, int index);
 // masks, their order and the count each one moves.
 void on_mask(const engine::Component& who, int stage, std::string op);
 
+// Turns a screw: the screw sound, and the driver and the screw animating together; op `check` of `who`
+// runs when the turn is done (kScrewTurnTime), op `sound_again` (empty: none) halfway.
+inline constexpr float kScrewTurnTime = 3.0f;
+void turn_screw(engine::Component& who, engine::GameObject* driver, engine::GameObject* screw, std::string_view check,
+                std::string_view sound_again);
+
+// Taps a cover away: it takes no more taps and `chain` flies it along `path`, a leg every `leg_time`; the
+// chain goes on from there.
+void tap_away(StepChain& chain, engine::GameObject* cover, std::span<const engine::Vec2> path, float leg_time);
+
 // While the settings panel is open taps do nothing.
 bool settings_open();
 
@@ -160,14 +176,20 @@ void unregister_skip(const engine::Component& owner, std::string_view op);
 // with `held`, only a held tool counts and is consumed (see consume()); without, every contact counts.
 // `take`, when set, is the consume of the tool component the row names (`&level::consume_as<itemdrag2>`).
 // `counts`: the level's counts at which the row takes the drop (see Counts); a row outside them is passed
-// over, and a drop no row takes is refused.
-template <class Self>
+// over, and a drop no row takes is refused. `payload` (a landing point, say) goes to the step with the
+// tool when the row has one; `log` is logged once a contact's tags match a row, before counts and consume.
+template <class Self, class Payload>
 struct Drop {
+    static constexpr bool kHasPayload = !std::is_same_v<Payload, NoPayload>;
+    using Step = std::conditional_t<kHasPayload, void (Self::*)(engine::GameObject& tool, const Payload&),
+                                    void (Self::*)(engine::GameObject& tool)>;
     std::string_view tool, target;
-    void (Self::*step)(engine::GameObject& tool);
+    Step step;
     bool held = true;
     bool (*take)(engine::GameObject& tool) = nullptr;
     Counts counts = kAnyCount;
+    Payload payload{};
+    std::string_view log{};
 };
 // Runs the first row that matches the contact at `count`; false when none did (or the tool was not held).
 template <class Self, class Table>
@@ -177,10 +199,19 @@ template <class Self, class Table>
 bool dispatch_drop(Self& self, const Table& table, engine::Collider2D& other, int count) {
     engine::GameObject& tool = other.object();
     const engine::GameObject& own = self.object();
-    for (const Drop<Self>& d : table) {
-        if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target) || !d.counts.holds(count)) continue;
+    bool logged = false;
+    for (const auto& d : table) {
+        if (!tool.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
+        if (!logged && !d.log.empty()) {
+            engine::Log::info(d.log);
+            logged = true;
+        }
+        if (!d.counts.holds(count)) continue;
         if (d.held && !(d.take ? d.take(tool) : consume(tool))) return false;
-        (self.*d.step)(tool);
+        if constexpr (std::remove_cvref_t<decltype(d)>::kHasPayload)
+            (self.*d.step)(tool, d.payload);
+        else
+            (self.*d.step)(tool);
         step_done();
         return true;
     }

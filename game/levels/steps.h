@@ -51,7 +51,7 @@ public:
     // Every row of a controller's drop table, at the level's count `n`.
     template <class Self, class Table>
     void drops(const Table& table, int n) {
-        for (const Drop<Self>& d : table)
+        for (const auto& d : table)
             rows_.push_back({MoveKind::Drag, d.tool, d.target, nullptr, nullptr, &carries<Self>, d.counts, n, {}, {}});
     }
     // The same checks for the row added last.

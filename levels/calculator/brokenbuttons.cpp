@@ -91,11 +91,6 @@ void brokenbuttons::reflect(engine::Reflector& r) {
     r.op("IndicationOff", [this] { IndicationOff(); });
 }
 
-engine::GameObject* brokenbuttons::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                                      int slot) const {
-    return level::slot(field, slot, *this, name);
-}
-
 void brokenbuttons::sparkle_at(const engine::GameObject& o) const {
     auto* p = actvity.get();
     if (!p) {
@@ -113,9 +108,9 @@ void brokenbuttons::start() {
         out.rubs(Masks);
     });
     StepChain(*this)
-        .move(at(Items, "Items", kCleaningTool), kItemIn, kMoveTime)
+        .move(level::slot(Items, kCleaningTool, *this, "Items"), kItemIn, kMoveTime)
         .act([this] {
-            level::set_active(at(colliders, "colliders", 0), true);
+            level::set_active(level::slot(colliders, 0, *this, "colliders"), true);
             invoke("cleanindicationtextoff", kCleanHintTime);
         })
         .run();
@@ -125,29 +120,29 @@ void brokenbuttons::cleanindicationtextoff() { level::hint(kCleanHint, false); }
 
 // ---- masks ----
 
-void brokenbuttons::set_mask(int slot, bool on) const { level::set_mask(at(Masks, "Masks", slot), on); }
+void brokenbuttons::set_mask(int slot, bool on) const { level::set_mask(level::slot(Masks, slot, *this, "Masks"), on); }
 
 void brokenbuttons::MaskActiveAfterActivity() {
     const int n = level::count(*this, kMasksCount);
     if (n >= 1 && n < kLastMaskCount) {
         set_mask(n - 1, false);
         set_mask(n, true);
-        level::set_active(at(colliders, "colliders", n - 1), false);
-        level::set_active(at(colliders, "colliders", n), true);
+        level::set_active(level::slot(colliders, n - 1, *this, "colliders"), false);
+        level::set_active(level::slot(colliders, n, *this, "colliders"), true);
         return;
     }
     if (n != kLastMaskCount) return;
-    level::set_active(at(colliders, "colliders", n - 1), false);
+    level::set_active(level::slot(colliders, n - 1, *this, "colliders"), false);
     level::sound("confetti");
     level::effect(kMasksDoneEffect);
     set_mask(n - 1, false);
-    engine::GameObject* tool = at(Items, "Items", kCleaningTool);
+    engine::GameObject* tool = level::slot(Items, kCleaningTool, *this, "Items");
     StepChain(*this)
         .move(tool, kCleaningToolGone, kMoveTime)
         .act([tool = level::keep(tool)] { level::set_active(tool.get(), false); })
-        .move(at(Items, "Items", kTray), kItemIn, kMoveTime)
+        .move(level::slot(Items, kTray, *this, "Items"), kItemIn, kMoveTime)
         .act([this] {
-            level::set_box_collider(at(Brokenbutton, "Brokenbutton", 0), true);
+            level::set_box_collider(level::slot(Brokenbutton, 0, *this, "Brokenbutton"), true);
             level::hint(kFirstKeyHint, true);
         })
         .run();
@@ -190,7 +185,7 @@ void brokenbuttons::key_out(engine::GameObject& key) {
             // The next key, read when the hop ends; after the last one there is none.
             const int n = level::count(*this, kKeysCount);
             if (n >= 0 && n < static_cast<int>(Brokenbutton.size()))
-                level::set_box_collider(at(Brokenbutton, "Brokenbutton", n), true);
+                level::set_box_collider(level::slot(Brokenbutton, n, *this, "Brokenbutton"), true);
             if (engine::GameObject* o = key.get()) sparkle_at(*o);
             level::sound("confetti");
             if (n >= 1 && n < kKeys) {
@@ -220,10 +215,10 @@ void brokenbuttons::keys_away() {
                                                                                          : nullptr;
     StepChain(*this)
         .move(&tray, kTrayGone, kMoveTime)
-        .move(at(Items, "Items", kKeyBox), kItemIn, kMoveTime)
+        .move(level::slot(Items, kKeyBox, *this, "Items"), kItemIn, kMoveTime)
         .act([this, last = level::keep(last)] {
             if (engine::GameObject* o = last.get()) sparkle_at(*o);
-            level::set_box_collider(at(Newbutton, "Newbutton", 0), true);
+            level::set_box_collider(level::slot(Newbutton, 0, *this, "Newbutton"), true);
             for (const auto& slot : Emptybutton) level::set_box_collider(slot.get(), true);
         })
         .run();
@@ -248,7 +243,7 @@ void brokenbuttons::key_in(engine::GameObject& key) {
             if (!tall) {
                 if (o) sparkle_at(*o);
                 level::sound("confetti");
-                level::set_box_collider(at(Newbutton, "Newbutton", n + 1), true);
+                level::set_box_collider(level::slot(Newbutton, n + 1, *this, "Newbutton"), true);
             } else {
                 level::sound("confetti");
                 if (o) {
@@ -265,11 +260,11 @@ void brokenbuttons::key_in(engine::GameObject& key) {
 
 void brokenbuttons::checklast() {
     if (!level::gate(*this, "calculator:new keys in", level::count(*this, kKeysCount), kAllKeysInCount)) return;
-    engine::GameObject* keeper = at(Emptybutton, "Emptybutton", 0);
+    engine::GameObject* keeper = level::slot(Emptybutton, 0, *this, "Emptybutton");
     for (const auto& b : Newbutton) {
         if (engine::GameObject* key = b.get(); key && keeper) level::reparent(*key, *keeper);
         StepChain(*this)
-            .move(at(Items, "Items", kKeyBox), kTrayGone, kMoveTime)
+            .move(level::slot(Items, kKeyBox, *this, "Items"), kTrayGone, kMoveTime)
             .act([this] {
                 if (auto* p = actvity.get()) p->play();
                 level::set_active(level::stage_panel(*this, kStagePanel), false);

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class brokenbuttons : public engine::Component {
 public:
@@ -49,8 +45,6 @@ private:
 
     void set_mask(int slot, bool on) const;
     void sparkle_at(const engine::GameObject& o) const;
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                           int slot) const;
 };
 
 }  // namespace game

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class brokenparts : public engine::Component {
 public:

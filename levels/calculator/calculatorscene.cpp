@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/rows.h"
 #include "game/levels/steps.h"
 #include "game/tools/Itemdrag.h"
 
@@ -53,9 +54,7 @@ constexpr int kMasksDoneEffect = 2;
 constexpr Vec2 kCleaningToolGone{22.58f, -2.66f};
 
 constexpr int kTurnHint = 14;  // hints 14-17 mark the four screw places
-constexpr float kCheckAfterTurn = 3.0f;
 constexpr double kCheckLeeway = 0.1;  // a check falls due within a frame of its time
-constexpr float kSoundAgainAfter = 1.5f;
 constexpr float kCheckAfterPlace = 1.0f;
 constexpr float kJumpTime = 0.5f;
 constexpr int kJumps = 1;
@@ -150,12 +149,6 @@ constexpr std::array<calculatorscene::Turn, 4> kTightens{{
 constexpr int kFirstTightenCount = 13;
 constexpr int kLastTightenCount = 16;
 
-template <class Row, std::size_t N>
-const Row* row_for(const std::array<Row, N>& table, int count) {
-    for (const Row& r : table)
-        if (r.count == count) return &r;
-    return nullptr;
-}
 }  // namespace
 
 void calculatorscene::reflect(engine::Reflector& r) {
@@ -173,18 +166,12 @@ void calculatorscene::reflect(engine::Reflector& r) {
     r.op("Levelcompleetactive", [this] { Levelcompleetactive(); });
 }
 
-engine::GameObject* calculatorscene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                                        int slot) const {
-    return level::slot(field, slot, *this, name);
-}
-
 void calculatorscene::sparkle() const {
     if (auto* p = activity.get())
         p->play();
     else
         engine::Log::missing("calculatorscene on " + object().path() + ": activity is missing");
 }
-
 
 void calculatorscene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
@@ -203,21 +190,21 @@ void calculatorscene::CheckMaskColliders() {
     if (n < kFirstMaskCount || n > kLastMaskCount) return;
     const int done = n - kFirstMaskCount;
     if (n < kLastMaskCount) {
-        level::set_mask(at(Masks, "Masks", done), false);
-        level::set_mask(at(Masks, "Masks", done + 1), true);
-        level::set_active(at(colliders, "colliders", done), false);
-        level::set_active(at(colliders, "colliders", done + 1), true);
+        level::set_mask(level::slot(Masks, done, *this, "Masks"), false);
+        level::set_mask(level::slot(Masks, done + 1, *this, "Masks"), true);
+        level::set_active(level::slot(colliders, done, *this, "colliders"), false);
+        level::set_active(level::slot(colliders, done + 1, *this, "colliders"), true);
         return;
     }
-    level::set_active(at(colliders, "colliders", done), false);
+    level::set_active(level::slot(colliders, done, *this, "colliders"), false);
     level::effect(kMasksDoneEffect);
     level::sound("confetti");
-    level::set_mask(at(Masks, "Masks", done), false);
-    engine::GameObject* cleaner = at(tools, "tools", kCleaningTool);
+    level::set_mask(level::slot(Masks, done, *this, "Masks"), false);
+    engine::GameObject* cleaner = level::slot(tools, kCleaningTool, *this, "tools");
     StepChain(*this)
         .move(cleaner, kCleaningToolGone, kMoveTime)
         .act([cleaner = level::keep(cleaner)] { level::set_active(cleaner.get(), false); })
-        .move(at(tools, "tools", kScrewdriver), kToolRest, kMoveTime)
+        .move(level::slot(tools, kScrewdriver, *this, "tools"), kToolRest, kMoveTime)
         .act([] { level::hint(kTurnHint, true); })
         .run();
 }
@@ -225,17 +212,6 @@ void calculatorscene::CheckMaskColliders() {
 // ---- drops ----
 
 namespace {
-
-// One object by its slot in a reference field of the controller; no field: any object.
-struct Piece {
-    std::vector<engine::Ref<engine::GameObject>> calculatorscene::*field = nullptr;
-    int slot = 0;
-    bool is(const calculatorscene& self, const engine::GameObject& o) const {
-        if (!field) return true;
-        const auto& v = self.*field;
-        return slot >= 0 && static_cast<std::size_t>(slot) < v.size() && v[static_cast<std::size_t>(slot)].get() == &o;
-    }
-};
 
 constexpr std::string_view kCoverOff = "calculator:cover off";
 constexpr std::string_view kLidOn = "calculator:lid on";
@@ -245,44 +221,38 @@ constexpr std::string_view kLidChecked = "calculator:lid checked";
 
 }  // namespace
 
-// What a step takes: the tags, the nutscount before the drop, the one part and the one target copy, the
-// gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
-// that must have fired first. A drop no row takes is refused and goes back.
-struct calculatorscene::Take {
-    std::string_view tool, target;
-    void (calculatorscene::*step)(engine::GameObject& tool);
-    level::Counts counts = level::kAnyCount;
-    Piece part{}, place{};
-    std::string_view once{}, after{};
-};
-
-
 std::span<const calculatorscene::Take> calculatorscene::takes() {
     using C = calculatorscene;
     using level::at_count;
+    // Every row takes only a held Itemdrag and logs "in" as it does.
+    constexpr auto in = [](Take t) {
+        t.take = &level::consume_as<Itemdrag>;
+        t.log = "in";
+        return t;
+    };
     static constexpr std::array<Take, 18> kTakes{{
         // The screws out in slot order, each by its own copy.
-        {"tool1", "nut1", &C::unscrew, at_count(0), {&C::tools, kScrewdriver}, {&C::nuts, 0}},
-        {"tool1", "nut1", &C::unscrew, at_count(1), {&C::tools, kScrewdriver}, {&C::nuts, 1}},
-        {"tool1", "nut1", &C::unscrew, at_count(2), {&C::tools, kScrewdriver}, {&C::nuts, 2}},
-        {"tool1", "nut1", &C::unscrew, at_count(3), {&C::tools, kScrewdriver}, {&C::nuts, 3}},
+        in({"tool1", "nut1", &C::unscrew, at_count(0), {&C::tools, kScrewdriver}, {&C::nuts, 0}}),
+        in({"tool1", "nut1", &C::unscrew, at_count(1), {&C::tools, kScrewdriver}, {&C::nuts, 1}}),
+        in({"tool1", "nut1", &C::unscrew, at_count(2), {&C::tools, kScrewdriver}, {&C::nuts, 2}}),
+        in({"tool1", "nut1", &C::unscrew, at_count(3), {&C::tools, kScrewdriver}, {&C::nuts, 3}}),
         // The cover aside, once; the lid is the other "cap" and goes on the compartment later.
-        {"cap", "capplace", &C::cover_off, at_count(4), {&C::items, kCover}, {}, kCoverOff},
-        {"cells", "tray", &C::old_cell_out, {4, 5}, {&C::items, kOldCell}},
-        {"cells", "tray", &C::old_cell_out, {4, 5}, {&C::items, kOtherOldCell}},
-        {"cells", "cellrepair", &C::new_cell_in, {6, 7}, {&C::items, kNewCell}},
-        {"cells1", "cellrepair", &C::new_cell_in, {6, 7}, {&C::items, kOtherNewCell}},
+        in({"cap", "capplace", &C::cover_off, at_count(4), {&C::items, kCover}, {}, kCoverOff}),
+        in({"cells", "tray", &C::old_cell_out, {4, 5}, {&C::items, kOldCell}}),
+        in({"cells", "tray", &C::old_cell_out, {4, 5}, {&C::items, kOtherOldCell}}),
+        in({"cells", "cellrepair", &C::new_cell_in, {6, 7}, {&C::items, kNewCell}}),
+        in({"cells1", "cellrepair", &C::new_cell_in, {6, 7}, {&C::items, kOtherNewCell}}),
         // The lid only over both new cells, once.
-        {"cap", "cellrepair", &C::lid_on, at_count(8), {&C::items, kLid}, {}, kLidOn},
+        in({"cap", "cellrepair", &C::lid_on, at_count(8), {&C::items, kLid}, {}, kLidOn}),
         // The closing screws once their holder has set them loose, in slot order.
-        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(8), {&C::closenuts, 0}, {}, {}, kClosingScrewsLoose},
-        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(9), {&C::closenuts, 1}, {}, {}, kClosingScrewsLoose},
-        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(10), {&C::closenuts, 2}, {}, {}, kClosingScrewsLoose},
-        {"closenuts", "cellrepair", &C::closing_screw_in, at_count(11), {&C::closenuts, 3}, {}, {}, kClosingScrewsLoose},
-        {"tool2", "cellrepair", &C::tighten, at_count(12), {&C::tools, kSecondScrewdriver}},
-        {"tool2", "cellrepair", &C::tighten, at_count(13), {&C::tools, kSecondScrewdriver}},
-        {"tool2", "cellrepair", &C::tighten, at_count(14), {&C::tools, kSecondScrewdriver}},
-        {"tool2", "cellrepair", &C::tighten, at_count(15), {&C::tools, kSecondScrewdriver}},
+        in({"closenuts", "cellrepair", &C::closing_screw_in, at_count(8), {&C::closenuts, 0}, {}, {}, kClosingScrewsLoose}),
+        in({"closenuts", "cellrepair", &C::closing_screw_in, at_count(9), {&C::closenuts, 1}, {}, {}, kClosingScrewsLoose}),
+        in({"closenuts", "cellrepair", &C::closing_screw_in, at_count(10), {&C::closenuts, 2}, {}, {}, kClosingScrewsLoose}),
+        in({"closenuts", "cellrepair", &C::closing_screw_in, at_count(11), {&C::closenuts, 3}, {}, {}, kClosingScrewsLoose}),
+        in({"tool2", "cellrepair", &C::tighten, at_count(12), {&C::tools, kSecondScrewdriver}}),
+        in({"tool2", "cellrepair", &C::tighten, at_count(13), {&C::tools, kSecondScrewdriver}}),
+        in({"tool2", "cellrepair", &C::tighten, at_count(14), {&C::tools, kSecondScrewdriver}}),
+        in({"tool2", "cellrepair", &C::tighten, at_count(15), {&C::tools, kSecondScrewdriver}}),
     }};
     return kTakes;
 }
@@ -291,65 +261,39 @@ void calculatorscene::start() {
     level::on_mask(*this, kMaskStage, "CheckMaskColliders");
     level::steps(world()).add(*this, "calculator", [this](level::StepList& out) {
         const int n = level::count(*this);
-        for (const Take& t : takes()) {
-            out.drop<calculatorscene>(t.tool, t.target, t.counts, n);
-            out.narrow_last(
-                [this, t](const engine::GameObject& part) {
-                    return t.part.is(*this, part) && (t.once.empty() || !level::gate_fired(*this, t.once)) &&
-                           (t.after.empty() || level::gate_fired(*this, t.after));
-                },
-                [this, t](const engine::GameObject&, const engine::GameObject& to) { return t.place.is(*this, to); });
-        }
+        level::publish_part_drops(out, *this, takes(), n);
         out.rubs(Masks);
     });
     StepChain(*this)
-        .move(at(tools, "tools", kCleaningTool), kToolRest, kMoveTime)
+        .move(level::slot(tools, kCleaningTool, *this, "tools"), kToolRest, kMoveTime)
         .act([this] {
-            level::set_active(at(colliders, "colliders", 0), true);
+            level::set_active(level::slot(colliders, 0, *this, "colliders"), true);
             invoke("cleanindicationtextoff", kCleanHintTime);
         })
         .run();
 }
 
 void calculatorscene::on_trigger_enter(engine::Collider2D& other) {
-    engine::GameObject& tool = other.object();
-    const int count = level::count(*this);
-    for (const Take& t : takes()) {
-        if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
-        if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
-        if (!t.once.empty() && level::gate_fired(*this, t.once)) continue;
-        if (!t.after.empty() && !level::gate_fired(*this, t.after)) continue;
-        engine::Log::info("in");
-        if (!level::consume_as<Itemdrag>(tool)) return;
-        if (!t.once.empty()) level::gate(*this, t.once, 1, 1);
-        (this->*t.step)(tool);
-        level::step_done();
-        return;
-    }    // No step takes it now: let go here, it answers as a wrong drop.
-    level::refuse(tool, object());
+    level::dispatch_part_drop(*this, takes(), other, level::count(*this));
 }
 
 void calculatorscene::turn(engine::GameObject& tool, engine::GameObject* screw, const Turn& t) {
     level::hint(t.hint_off, false);
     world().tweens().jump_local(tool, {t.lands.x, t.lands.y, 0}, t.power, kJumps, kJumpTime);
-    level::sound("calculatorscrewopen");
-    level::set_animator(&tool, true);
-    level::set_animator(screw, true);
-    turn_due_ = world().clock().time() + kCheckAfterTurn;
-    invoke("CheckToolRotation", kCheckAfterTurn);
-    if (t.again) invoke("soundplay", kSoundAgainAfter);
+    turn_due_ = world().clock().time() + level::kScrewTurnTime;
+    level::turn_screw(*this, &tool, screw, "CheckToolRotation", t.again ? "soundplay" : "");
 }
 
 void calculatorscene::unscrew(engine::GameObject& tool) {
     const int count = level::advance(*this);
-    if (const Turn* t = row_for(kUnscrews, count)) turn(tool, &object(), *t);
+    if (const Turn* t = level::row_for(kUnscrews, count)) turn(tool, &object(), *t);
 }
 
 void calculatorscene::tighten(engine::GameObject& tool) {
     level::set_sorting_order(&tool, kTighteningOrder);
     const int count = level::advance(*this);
-    if (const Turn* t = row_for(kTightens, count))
-        turn(tool, at(closenuts, "closenuts", count - kFirstTightenCount), *t);
+    if (const Turn* t = level::row_for(kTightens, count))
+        turn(tool, level::slot(closenuts, count - kFirstTightenCount, *this, "closenuts"), *t);
 }
 
 void calculatorscene::CheckToolRotation() {
@@ -360,7 +304,7 @@ void calculatorscene::CheckToolRotation() {
     // second screwdriver comes in, with the screwdriver dropped at once) finds it still turning.
     const bool turned = world().clock().time() + kCheckLeeway >= turn_due_;
     const std::string turn_gate = "calculator:turn " + std::to_string(count);
-    if (row_for(kUnscrews, count)) {
+    if (level::row_for(kUnscrews, count)) {
         if (turned && level::gate(*this, turn_gate, count, count)) unscrewed(count);
     } else if (count == kNewCellsInCount) {
         // Once for both new cells, however close together they went in; and once more after the lid, as
@@ -368,25 +312,25 @@ void calculatorscene::CheckToolRotation() {
         if (level::gate(*this, kCellsIn, count, kNewCellsInCount) ||
             (level::gate_fired(*this, kLidOn) && level::gate(*this, kLidChecked, 1, 1)))
             lid_ready();
-    } else if (row_for(kTightens, count)) {
+    } else if (level::row_for(kTightens, count)) {
         if (turned && level::gate(*this, turn_gate, count, count)) tightened(count);
     }
 }
 
 void calculatorscene::unscrewed(int count) {
     const bool last = count == static_cast<int>(kUnscrews.size());
-    engine::GameObject* driver = at(tools, "tools", kScrewdriver);
-    engine::GameObject* screw = at(nuts, "nuts", count - 1);
+    engine::GameObject* driver = level::slot(tools, kScrewdriver, *this, "tools");
+    engine::GameObject* screw = level::slot(nuts, count - 1, *this, "nuts");
     level::set_animator(driver, false);
     level::set_animator(screw, false);
     StepChain(*this).move(screw, kScrewGone, kScrewFallTime).run();
     StepChain(*this).move(driver, last ? kScrewdriverGone : kToolRest, kMoveTime).run();
     level::set_box_collider(driver, !last);
     if (last) {
-        level::set_box_collider(at(items, "items", kLid), true);
-        level::set_box_collider(at(items, "items", kCover), true);
+        level::set_box_collider(level::slot(items, kLid, *this, "items"), true);
+        level::set_box_collider(level::slot(items, kCover, *this, "items"), true);
     } else {
-        level::set_box_collider(at(nuts, "nuts", count), true);
+        level::set_box_collider(level::slot(nuts, count, *this, "nuts"), true);
     }
     sparkle();
     level::hint(last ? kCoverHint : kTurnHint + count, true);
@@ -394,9 +338,9 @@ void calculatorscene::unscrewed(int count) {
 
 void calculatorscene::tightened(int count) {
     const int k = count - kFirstTightenCount;
-    engine::GameObject* driver = at(tools, "tools", kSecondScrewdriver);
+    engine::GameObject* driver = level::slot(tools, kSecondScrewdriver, *this, "tools");
     level::set_animator(driver, false);
-    level::set_animator(at(closenuts, "closenuts", k), false);
+    level::set_animator(level::slot(closenuts, k, *this, "closenuts"), false);
     if (count < kLastTightenCount) {
         StepChain(*this).move(driver, kToolRest, kMoveTime).run();
         level::set_box_collider(driver, true);
@@ -407,7 +351,7 @@ void calculatorscene::tightened(int count) {
     }
     // The old cover has lain beside the calculator since it came off: it goes with the last tool, so the
     // finished back is all that is left on the mat.
-    StepChain(*this).move(at(items, "items", kCover), kCoverGone, kMoveTime).run();
+    StepChain(*this).move(level::slot(items, kCover, *this, "items"), kCoverGone, kMoveTime).run();
     StepChain(*this)
         .move(driver, kSecondScrewdriverGone, kMoveTime)
         .act([this, k, driver = level::keep(driver)] {
@@ -427,9 +371,9 @@ void calculatorscene::cover_off(engine::GameObject& cover) {
     StepChain(*this)
         .jump(&cover, kCoverPlace, kSettlePower, kJumps, kJumpTime)
         .act([this] {
-            level::set_box_collider(at(items, "items", kOldCell), true);
-            level::set_box_collider(at(items, "items", kOtherOldCell), true);
-            StepChain(*this).move(at(items, "items", kTray), kTrayIn, kMoveTime).run();
+            level::set_box_collider(level::slot(items, kOldCell, *this, "items"), true);
+            level::set_box_collider(level::slot(items, kOtherOldCell, *this, "items"), true);
+            StepChain(*this).move(level::slot(items, kTray, *this, "items"), kTrayIn, kMoveTime).run();
             sparkle();
             level::hint(kTrayHint, true);
         })
@@ -440,7 +384,7 @@ void calculatorscene::old_cell_out(engine::GameObject& cell) {
     level::settle(&cell);
     level::sound("calculatorcellout");
     const int count = level::advance(*this);
-    const OldCell* row = row_for(kOldCells, count);
+    const OldCell* row = level::row_for(kOldCells, count);
     if (!row) return;
     const bool last = count == kOldCells.back().count;
     if (last) level::hint(kTrayHint, false);
@@ -455,16 +399,16 @@ void calculatorscene::old_cell_out(engine::GameObject& cell) {
     chain
         .act([this] {
             for (int s : {kOldCell, kOtherOldCell})
-                if (engine::GameObject* c = at(items, "items", s)) level::reparent(*c, object());
+                if (engine::GameObject* c = level::slot(items, s, *this, "items")) level::reparent(*c, object());
         })
-        .move(at(items, "items", kTray), kTrayGone, kMoveTime)
-        .move(at(items, "items", kCellHolder), kTrayIn, kMoveTime)
+        .move(level::slot(items, kTray, *this, "items"), kTrayGone, kMoveTime)
+        .move(level::slot(items, kCellHolder, *this, "items"), kTrayIn, kMoveTime)
         .act([this] {
             for (int s : {kNewCell, kOtherNewCell})
-                if (engine::GameObject* c = at(items, "items", s)) level::detach(*c);
+                if (engine::GameObject* c = level::slot(items, s, *this, "items")) level::detach(*c);
             sparkle();
             level::sound("stars");
-            level::set_box_collider(at(items, "items", kCompartment), true);
+            level::set_box_collider(level::slot(items, kCompartment, *this, "items"), true);
             level::hint(kNewCellsHint, true);
         })
         .run();
@@ -488,9 +432,9 @@ void calculatorscene::new_cell_in(engine::GameObject& cell) {
 
 void calculatorscene::lid_ready() {
     level::hint(kNewCellsHint, false);
-    StepChain(*this).move(at(items, "items", kCellHolder), kCellHolderGone, kCellHolderGoneTime).run();
+    StepChain(*this).move(level::slot(items, kCellHolder, *this, "items"), kCellHolderGone, kCellHolderGoneTime).run();
     // After the lid is on, this runs a second time with the lid's collider already taken off.
-    if (engine::GameObject* lid = at(items, "items", kLid))
+    if (engine::GameObject* lid = level::slot(items, kLid, *this, "items"))
         if (auto* c = lid->get_component<engine::BoxCollider2D>()) c->set_enabled(true);
     sparkle();
     level::hint(kLidHint, true);
@@ -504,9 +448,9 @@ void calculatorscene::lid_on(engine::GameObject& lid) {
     world().tweens().jump_local(lid, {kLidLands.x, kLidLands.y, 0}, kSettlePower, kJumps, kJumpTime);
     level::set_sorting_order(&lid, kLidOrder);
     StepChain(*this)
-        .move(at(items, "items", kScrewHolder), kScrewHolderIn, kMoveTime)
+        .move(level::slot(items, kScrewHolder, *this, "items"), kScrewHolderIn, kMoveTime)
         .act([this] {
-            engine::GameObject* fixed = at(items, "items", kLid);
+            engine::GameObject* fixed = level::slot(items, kLid, *this, "items");
             level::set_box_collider(fixed, false);
             if (fixed)
                 for (Itemdrag* d : fixed->get_components<Itemdrag>()) d->set_enabled(false);
@@ -528,20 +472,20 @@ void calculatorscene::closing_screw_in(engine::GameObject& screw) {
     level::sound("screwplace");
     level::set_sorting_order(&screw, kClosingScrewOrder);
     const int count = level::advance(*this);
-    const Placement* p = row_for(kPlacements, count);
+    const Placement* p = level::row_for(kPlacements, count);
     if (!p) return;
     level::hint(p->hint_off, false);
     if (p->hint_on >= 0) level::hint(p->hint_on, true);
     settle(screw, p->lands);
     if (p->next >= 0) {
-        level::set_box_collider(at(closenuts, "closenuts", p->next), true);
+        level::set_box_collider(level::slot(closenuts, p->next, *this, "closenuts"), true);
         sparkle();
         invoke("CheckToolRotation", kCheckAfterPlace);
         return;
     }
-    engine::GameObject* driver = at(tools, "tools", kSecondScrewdriver);
+    engine::GameObject* driver = level::slot(tools, kSecondScrewdriver, *this, "tools");
     StepChain(*this)
-        .move(at(items, "items", kScrewHolder), kScrewHolderGone, kMoveTime)
+        .move(level::slot(items, kScrewHolder, *this, "items"), kScrewHolderGone, kMoveTime)
         .move(driver, kSecondScrewdriverIn, kMoveTime)
         .act([this, driver = level::keep(driver)] {
             level::set_box_collider(driver.get(), true);

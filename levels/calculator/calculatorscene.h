@@ -11,6 +11,11 @@
 
 namespace game {
 
+namespace level {
+template <class Self>
+struct PartDrop;
+}
+
 class calculatorscene : public engine::Component {
 public:
     // 0 the first screwdriver, 1 the second, 2 the cleaning tool.
@@ -43,7 +48,7 @@ public:
     // A row of the screw-turn tables.
     struct Turn;
     // A row of what the drop steps take.
-    struct Take;
+    using Take = level::PartDrop<calculatorscene>;
 
 private:
     // What each step takes (the idle hint shows the same rows).
@@ -64,8 +69,6 @@ private:
     // A jump with power 2 and a scale to 1 at the same time.
     void settle(engine::GameObject& o, engine::Vec2 to);
 
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                           int slot) const;
     void sparkle() const;
 
     // When the turn this copy started is due for its check.

@@ -135,14 +135,9 @@ void GameCansole::reflect(engine::Reflector& r) {
     r.op("BrokeButtonsInBaskitCheck", [this] { BrokeButtonsInBaskitCheck(); });
 }
 
-engine::GameObject* GameCansole::at(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
-                                    const char* name) const {
-    return level::slot(field, slot, *this, name);
-}
-
 void GameCansole::start() {
     level::on_mask(*this, kStageTwo, "MaskCheck");
-    StepChain(*this).move(at(Tools, kShower, "Tools"), kToolIn, kToolTime).run();
+    StepChain(*this).move(level::slot(Tools, kShower, *this, "Tools"), kToolIn, kToolTime).run();
     level::steps(world()).add(*this, "console", [this](level::StepList& out) {
         out.drops<GameCansole>(drops(), level::count(*this, kParts));
         out.count_for("brokebuttons", level::count(*this, kButtons));
@@ -158,7 +153,7 @@ void GameCansole::start() {
                 }
             return true;
         });
-        out.tap(at(Parts, 0, "Parts"));
+        out.tap(level::slot(Parts, 0, *this, "Parts"));
         out.rubs(Masks);
     });
 }
@@ -178,7 +173,7 @@ void GameCansole::carry_off(const std::vector<engine::Ref<engine::GameObject>>& 
                             engine::GameObject* parent, engine::GameObject* mover, Vec2 to,
                             const std::function<void(StepChain&, int)>& then) {
     for (int i = 0; i < slots; ++i) {
-        if (engine::GameObject* o = at(field, i, "carried slot"); o && parent) level::reparent(*o, *parent);
+        if (engine::GameObject* o = level::slot(field, i, *this, "carried slot"); o && parent) level::reparent(*o, *parent);
         StepChain chain(*this);
         chain.move(mover, to, kToolTime);
         then(chain, i);
@@ -192,13 +187,12 @@ void GameCansole::Part1Out() {
     if (level::settings_open()) return;
     blast(4);
     level::hint(0, false);
-    engine::GameObject* cover = at(Parts, 0, "Parts");
-    level::set_box_collider(cover, false);
+    engine::GameObject* cover = level::slot(Parts, 0, *this, "Parts");
     level::sound("camerafrontcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
-    engine::GameObject* first = at(Brokenparts, 0, "Brokenparts");
-    chain.move(at(Tools, kTray, "Tools"), kTrayIn, kToolTime)
+    level::tap_away(chain, cover, kCoverPath, kCoverLegTime);
+    engine::GameObject* first = level::slot(Brokenparts, 0, *this, "Brokenparts");
+    chain.move(level::slot(Tools, kTray, *this, "Tools"), kTrayIn, kToolTime)
         .act([first = level::keep(first)] {
             level::set_box_collider(first.get(), true);
             level::hint(1, true);
@@ -239,20 +233,20 @@ void GameCansole::part_into_tray(engine::GameObject& part) {
         level::hint(count, false);
         chain.jump(&part, d.lands, kJumpPower, kJumps, kJumpTime);
         if (d.next != kNone) {
-            engine::GameObject* next = at(Brokenparts, d.next, "Brokenparts");
+            engine::GameObject* next = level::slot(Brokenparts, d.next, *this, "Brokenparts");
             chain.act([next = level::keep(next), hint = d.next + 1] {
                 level::set_box_collider(next.get(), true);
                 level::hint(hint, true);
             });
         } else {
             chain.act([this] {
-                engine::GameObject* tray = at(Tools, kTray, "Tools");
+                engine::GameObject* tray = level::slot(Tools, kTray, *this, "Tools");
                 carry_off(Brokenparts, kStageOneParts, tray, tray, kTrayAway, [this](StepChain& c, int i) {
-                    engine::GameObject* fresh = at(Brokenlast, i, "Brokenlast");
-                    c.move(at(Tools, kPartsHolder, "Tools"), kTrayIn, kToolTime)
+                    engine::GameObject* fresh = level::slot(Brokenlast, i, *this, "Brokenlast");
+                    c.move(level::slot(Tools, kPartsHolder, *this, "Tools"), kTrayIn, kToolTime)
                         .act([this, fresh = level::keep(fresh)] {
                             for (int s = 0; s < static_cast<int>(LastColliders.size()); ++s)
-                                level::set_box_collider(at(LastColliders, s, "LastColliders"), true);
+                                level::set_box_collider(level::slot(LastColliders, s, *this, "LastColliders"), true);
                             level::set_box_collider(fresh.get(), true);
                         });
                 });
@@ -265,15 +259,15 @@ void GameCansole::part_into_tray(engine::GameObject& part) {
         chain.jump(&part, kFittings[static_cast<std::size_t>(k)].lands, kJumpPower, kJumps, kJumpTime);
         if (count < kStageOneDone) {
             chain.act([this, p = part.ref(), target = object().ref(), next = k + 1] {
-                level::set_box_collider(at(LastColliders, next, "LastColliders"), true);
+                level::set_box_collider(level::slot(LastColliders, next, *this, "LastColliders"), true);
                 if (auto* o = p.get(); o && target) level::reparent(*o, *target);
-                level::set_box_collider(at(Brokenlast, next, "Brokenlast"), true);
+                level::set_box_collider(level::slot(Brokenlast, next, *this, "Brokenlast"), true);
             });
         } else {
             chain.act([p = part.ref(), target = object().ref()] {
                      if (auto* o = p.get(); o && target) level::reparent(*o, *target);
                  })
-                .move(at(Tools, kPartsHolder, "Tools"), kPartsHolderAway, kPartsHolderAwayTime)
+                .move(level::slot(Tools, kPartsHolder, *this, "Tools"), kPartsHolderAway, kPartsHolderAwayTime)
                 .act([this] {
                     level::hint(35, true);
                     to_stage_two();
@@ -305,7 +299,7 @@ void GameCansole::checkcount() {
     // Two parts fitted within one landing both find the count at 8: the stage ends once.
     if (!level::gate(*this, kPartsFittedGate, level::count(*this, kParts), kStageOneDone)) return;
     StepChain(*this)
-        .move(at(Tools, kPartsHolder, "Tools"), kPartsHolderAway, kPartsHolderAwayTime)
+        .move(level::slot(Tools, kPartsHolder, *this, "Tools"), kPartsHolderAway, kPartsHolderAwayTime)
         .act([this] { to_stage_two(); })
         .run();
 }
@@ -331,8 +325,8 @@ void GameCansole::end_washing() {
     if (!level::gate(*this, kWashedGate, 1, 1)) return;
     level::hint(5, false);
     level::set_box_collider(&object(), false);
-    engine::GameObject* shower = at(Tools, kShower, "Tools");
-    engine::GameObject* cleaner = at(Tools, kCleaningTool, "Tools");
+    engine::GameObject* shower = level::slot(Tools, kShower, *this, "Tools");
+    engine::GameObject* cleaner = level::slot(Tools, kCleaningTool, *this, "Tools");
     StepChain(*this)
         .move(shower, kShowerAway, kToolTime)
         .act([shower = level::keep(shower)] { level::set_active(shower.get(), false); })
@@ -348,8 +342,8 @@ void GameCansole::MaskCheck() {
     const int n = level::count(*this, kMasks);
     for (const MaskHandOver& h : kMaskHandOvers) {
         if (h.count != n) continue;
-        level::set_mask(at(Masks, h.done, "Masks"), false);
-        level::set_mask(at(Masks, h.next, "Masks"), true);
+        level::set_mask(level::slot(Masks, h.done, *this, "Masks"), false);
+        level::set_mask(level::slot(Masks, h.next, *this, "Masks"), true);
         level::hint(h.hint_off, false);
         level::hint(h.hint_on, true);
         if (h.hide_overlay) level::set_active(sprites.get(), false);
@@ -371,14 +365,14 @@ void GameCansole::MaskCheck() {
     }
     level::hint(kLastMaskHint, false);
     level::set_alpha(sprites.get(), 0);
-    engine::GameObject* cleaner = at(Tools, kCleaningTool, "Tools");
+    engine::GameObject* cleaner = level::slot(Tools, kCleaningTool, *this, "Tools");
     StepChain(*this)
         .move(cleaner, kCleaningToolAway, kToolTime)
         .act([cleaner = level::keep(cleaner)] { level::set_active(cleaner.get(), false); })
-        .move(at(Tools, kBasket, "Tools"), kBasketIn, kToolTime)
+        .move(level::slot(Tools, kBasket, *this, "Tools"), kBasketIn, kToolTime)
         .act([this] {
             for (int i = 0; i < static_cast<int>(BrokeButtons.size()); ++i)
-                level::set_box_collider(at(BrokeButtons, i, "BrokeButtons"), true);
+                level::set_box_collider(level::slot(BrokeButtons, i, *this, "BrokeButtons"), true);
             level::hint(kButtonsHint, true);
         })
         .run();
@@ -392,10 +386,10 @@ void GameCansole::button_dropped(engine::GameObject& button) {
     for (std::size_t i = 0; i < BrokeButtons.size(); ++i)
         if (BrokeButtons[i].get() == &button) slot = static_cast<int>(i);
     if (slot == kNone) return;
-    engine::GameObject* to = at(positions, slot, "positions");
+    engine::GameObject* to = level::slot(positions, slot, *this, "positions");
     if (!to) return;
     const bool last = slot + 1 >= static_cast<int>(BrokeButtons.size());
-    engine::GameObject* next = last ? nullptr : at(BrokeButtons, slot + 1, "BrokeButtons");
+    engine::GameObject* next = last ? nullptr : level::slot(BrokeButtons, slot + 1, *this, "BrokeButtons");
     StepChain(*this)
         .move_world(&button, to->position(), kJumpTime)
         .act([this, b = button.ref(), next = level::keep(next)] {
@@ -422,30 +416,30 @@ void GameCansole::BrokeButtonsInBaskitCheck() {
     level::sound("allfixingitembacksound");
     if (level::gate(*this, kButtonsOutGate, n, kBrokenButtons)) {
         for (int i = 0; i < static_cast<int>(colliders.size()); ++i)
-            level::set_box_collider(at(colliders, i, "colliders"), true);
+            level::set_box_collider(level::slot(colliders, i, *this, "colliders"), true);
         for (int h = kButtonsHint; h < kButtonsHint + kBrokenButtons; ++h) level::hint(h, false);
         // A button still in the air would stay behind in the world while the basket carries its floor
         // away, and fall for ever: it lands on its spot first.
         for (int i = 0; i < kBrokenButtons; ++i) {
-            engine::GameObject* b = at(BrokeButtons, i, "BrokeButtons");
+            engine::GameObject* b = level::slot(BrokeButtons, i, *this, "BrokeButtons");
             auto* body = b ? b->get_component<engine::Rigidbody2D>() : nullptr;
-            engine::GameObject* spot = at(positions, i, "positions");
+            engine::GameObject* spot = level::slot(positions, i, *this, "positions");
             if (body && body->is_awake() && spot) {
                 body->sleep();
                 b->set_position(spot->position());
             }
         }
-        engine::GameObject* basket = at(Tools, kBasket, "Tools");
+        engine::GameObject* basket = level::slot(Tools, kBasket, *this, "Tools");
         carry_off(BrokeButtons, kBrokenButtons, basket, basket, kBasketAway, [this](StepChain& c, int) {
-            c.move(at(Tools, kButtonHolder, "Tools"), kBasketIn, kToolTime);
+            c.move(level::slot(Tools, kButtonHolder, *this, "Tools"), kBasketIn, kToolTime);
         });
     } else if (level::gate(*this, kButtonsInGate, n, kAllButtons)) {
         carry_off(BrokeButtons, static_cast<int>(BrokeButtons.size()), level::stage_panel(*this, kStageTwo),
-                  at(Tools, kButtonHolder, "Tools"), kBasketAway, [this](StepChain& c, int) {
+                  level::slot(Tools, kButtonHolder, *this, "Tools"), kBasketAway, [this](StepChain& c, int) {
                       c.act([this] {
                           if (engine::GameObject* panel = level::stage_panel(*this, kStageTwo))
                               for (int t : {kBasket, kButtonHolder})
-                                  if (engine::GameObject* o = at(Tools, t, "Tools")) level::reparent(*o, *panel);
+                                  if (engine::GameObject* o = level::slot(Tools, t, *this, "Tools")) level::reparent(*o, *panel);
                           level::effect(1);
                           invoke(kCompleteOp, kCompleteDelay);
                       });

@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 #include "engine/render/particle_system.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class StepChain;
 
@@ -76,8 +72,6 @@ private:
     void carry_off(const std::vector<engine::Ref<engine::GameObject>>& field, int slots, engine::GameObject* parent,
                    engine::GameObject* mover, engine::Vec2 to, const std::function<void(StepChain&, int)>& then);
     void blast(int effect_slot);
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
-                           const char* name) const;
 
     // The upward speed a landed button gets.
     float jumpForce = 10;

@@ -9,6 +9,7 @@
 #include "game/flow/LevelState.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/rows.h"
 #include "game/levels/steps.h"
 
 namespace game {
@@ -92,41 +93,37 @@ bool take_for_receiver_spot(engine::GameObject& part) {
 
 using Row = level::Drop<dronecamerascene>;
 constexpr auto kFit = &dronecamerascene::new_part_fitted;
+// Logged as any of these contacts comes, taken or not.
+constexpr std::string_view kContactLog = "BrokenButton";
 constexpr std::array<Row, 15> kDrops{{
-    {"brokebuttons", "tray", &dronecamerascene::broken_part_into_tray, true, nullptr, kIntoTray},
-    {"one", "empty", kFit, true, nullptr, kIntoFrame},
-    {"two", "empty1", kFit, true, nullptr, kIntoFrame},
-    {"three", "empty2", kFit, true, nullptr, kIntoFrame},
-    {"four", "empty3", kFit, true, nullptr, kIntoFrame},
-    {"five", "empty4", kFit, true, nullptr, kIntoFrame},
-    {"six", "empty5", kFit, true, nullptr, kIntoFrame},
-    {"seven", "empty6", kFit, true, &take_for_receiver_spot, kIntoFrame},
-    {"eight", "empty7", kFit, true, nullptr, kIntoFrame},
-    {"nine", "empty8", kFit, true, &take_for_receiver_spot, kIntoFrame},
-    {"ten", "empty9", kFit, true, nullptr, kIntoFrame},
-    {"eleven", "empty10", kFit, true, nullptr, kIntoFrame},
-    {"twelve", "empty11", kFit, true, nullptr, kIntoFrame},
-    {"tharteen", "empty12", kFit, true, nullptr, kIntoFrame},
-    {"fourteen", "empty13", kFit, true, nullptr, kTopShell},
+    {"brokebuttons", "tray", &dronecamerascene::broken_part_into_tray, true, nullptr, kIntoTray, {}, kContactLog},
+    {"one", "empty", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"two", "empty1", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"three", "empty2", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"four", "empty3", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"five", "empty4", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"six", "empty5", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"seven", "empty6", kFit, true, &take_for_receiver_spot, kIntoFrame, {}, kContactLog},
+    {"eight", "empty7", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"nine", "empty8", kFit, true, &take_for_receiver_spot, kIntoFrame, {}, kContactLog},
+    {"ten", "empty9", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"eleven", "empty10", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"twelve", "empty11", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"tharteen", "empty12", kFit, true, nullptr, kIntoFrame, {}, kContactLog},
+    {"fourteen", "empty13", kFit, true, nullptr, kTopShell, {}, kContactLog},
 }};
 
 constexpr std::string_view kLastPartGate = "drone:top shell shown";
 constexpr std::string_view kCompleteGate = "drone:complete";
 
-// The hint chain by the counter right after a drop: which hint goes off and which comes on.
-struct HintStep {
-    int from, to;  // counter values
-    int off_delta;  // off = value + delta (or none)
-    int on_delta;
-    bool has_off, has_on;
-};
-constexpr std::array<HintStep, 6> kHintChain{{
-    {1, 1, -1, 0, true, true},
-    {2, 12, -1, 0, true, true},
-    {13, 13, -1, 0, true, false},
-    {14, 22, -1, 0, true, true},
-    {23, 23, 0, -1, false, true},
-    {27, 27, -5, 0, true, false},
+// The hint chain by the counter right after a drop: which hint goes off and which comes on, by the counter.
+constexpr std::array<level::HintRange, 6> kHintChain{{
+    {1, 1, -1, level::kNoHint, 0, true},
+    {2, 12, -1, level::kNoHint, 0, true},
+    {13, 13, -1, level::kNoHint, level::kNoHint, true},
+    {14, 22, -1, level::kNoHint, 0, true},
+    {23, 23, level::kNoHint, level::kNoHint, -1, true},
+    {27, 27, -5, level::kNoHint, level::kNoHint, true},
 }};
 
 const std::vector<Vec3>& default_targets() {
@@ -157,13 +154,8 @@ void dronecamerascene::reflect(engine::Reflector& r) {
     r.op("levelcompleteapear", [this] { levelcompleteapear(); });
 }
 
-engine::GameObject* dronecamerascene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                                         int slot) const {
-    return level::slot(field, slot, *this, name);
-}
-
 void dronecamerascene::start() {
-    StepChain(*this).move(at(Tools, "Tools", 0), kToolIn, 1.0f).run();
+    StepChain(*this).move(level::slot(Tools, 0, *this, "Tools"), kToolIn, 1.0f).run();
     level::steps(world()).add(*this, "drone", [this](level::StepList& out) {
         out.drops<dronecamerascene>(kDrops, level::count(*this));
         // Once one receiver fills the spot the other is the spare: it is no step.
@@ -173,12 +165,6 @@ void dronecamerascene::start() {
 }
 
 void dronecamerascene::on_trigger_enter(engine::Collider2D& other) {
-    engine::GameObject& tool = other.object();
-    for (const Row& d : kDrops)
-        if (tool.compare_tag(d.tool) && object().compare_tag(d.target)) {
-            engine::Log::info("BrokenButton");
-            break;
-        }
     level::dispatch_drop(*this, kDrops, other, level::count(*this));
 }
 
@@ -220,8 +206,8 @@ void dronecamerascene::broken_part_into_tray(engine::GameObject& part) {
 }
 
 void dronecamerascene::hand_over() {
-    engine::GameObject* tray = at(Tools, "Tools", 0);
-    engine::GameObject* rack = at(Tools, "Tools", 1);
+    engine::GameObject* tray = level::slot(Tools, 0, *this, "Tools");
+    engine::GameObject* rack = level::slot(Tools, 1, *this, "Tools");
     if (tray)
         for (const auto& p : BrokenParts)
             if (auto* o = p.get()) level::reparent(*o, *tray);
@@ -271,15 +257,7 @@ void dronecamerascene::new_part_fitted(engine::GameObject& part) {
         .run();
 }
 
-void dronecamerascene::IndicationCountCheck() {
-    const int v = level::count(*this);
-    for (const HintStep& h : kHintChain) {
-        if (v < h.from || v > h.to) continue;
-        if (h.has_off) level::hint(v + h.off_delta, false);
-        if (h.has_on) level::hint(v + h.on_delta, true);
-        return;
-    }
-}
+void dronecamerascene::IndicationCountCheck() { level::hint_ranges(kHintChain, level::count(*this)); }
 
 void dronecamerascene::ActivityPlayparticles() {
     level::effect(3);
@@ -287,7 +265,7 @@ void dronecamerascene::ActivityPlayparticles() {
     const int v = level::count(*this);
     // Two drops within the delay both read the later count: the gates fire at their count or past it.
     if (level::gate(*this, kLastPartGate, v, kShowLastPartCount))
-        level::set_active(at(brokenparts2, "brokenparts2", kLastPartSlot), true);
+        level::set_active(level::slot(brokenparts2, kLastPartSlot, *this, "brokenparts2"), true);
     if (level::gate(*this, kCompleteGate, v, kCompleteCount)) invoke("levelcompleteapear", kCompleteDelay);
 }
 

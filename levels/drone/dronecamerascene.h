@@ -42,7 +42,6 @@ private:
     void hand_over();
     // The hint of the next new part still to fit on, the rest off.
     void new_part_hints();
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name, int slot) const;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/rows.h"
 #include "game/levels/steps.h"
 #include "game/mask/QuorinMasking.h"
 #include "game/mask/terynaam.h"
@@ -79,13 +80,9 @@ constexpr Vec2 kScrewFalls{-0.23f, -8.12f};
 
 // The hint chain of the tray branches: by counter value, which hints go off and which comes on. A
 // relative row adds the value to its slots.
-constexpr int kNoHint = -1;
-struct HintStep {
-    int from, to;
-    int off, off2, on;
-    bool relative;
-};
-constexpr std::array<HintStep, 6> kHintChain{{
+using level::HintRange;
+using level::kNoHint;
+constexpr std::array<HintRange, 6> kHintChain{{
     {1, 11, 2, kNoHint, 3, true},
     {12, 13, 14, kNoHint, 15, false},
     {14, 17, 1, kNoHint, 2, true},
@@ -151,13 +148,14 @@ constexpr int kTighteningOrder = 34;
 
 // Once a screw is tight (Animationstoopedlast, by count): the screwdriver comes back for the next one, or
 // leaves and the last part comes.
+constexpr int kNoSlot = -1;
 struct Tightened {
     int count;
     int screw;  // Parts1
-    int opens;  // colliders slot, kNoHint for none
+    int opens;  // colliders slot, kNoSlot for none
     bool last;
 };
-constexpr std::array<Tightened, 3> kTightened{{{37, 15, kSecondHole, false}, {38, 16, kThirdHole, false}, {39, 17, kNoHint, true}}};
+constexpr std::array<Tightened, 3> kTightened{{{37, 15, kSecondHole, false}, {38, 16, kThirdHole, false}, {39, 17, kNoSlot, true}}};
 constexpr Vec2 kDriverAwayLeft{-20.5f, -0.61f};
 constexpr Vec2 kLastPartIn{4.94f, -2.89f};
 
@@ -190,13 +188,6 @@ constexpr level::Counts kOldScrewCounts{kDriverArrives, kHandOver - 2};
 constexpr level::Counts kNewButtons{kHandOver, kNewButtonsDone - 1};
 constexpr level::Counts kNewScrewCounts{kCellNext, kCellNext + 2};
 constexpr level::Counts kTighteningCounts{kCellNext + 3, kLastCount - 1};
-
-template <class Row, std::size_t N>
-const Row* row_for(const std::array<Row, N>& table, int count) {
-    for (const Row& r : table)
-        if (r.count == count) return &r;
-    return nullptr;
-}
 
 // A slot that the counter picks may be missing; that is no fault.
 GameObject* optional_slot(const std::vector<engine::Ref<GameObject>>& field, int slot) {
@@ -249,7 +240,7 @@ void Dslrcamera::start() {
     level::on_mask(*this, kStage, "DustMAsksCheck");
     level::steps(world()).add(*this, "dslr", [this](level::StepList& out) {
         const int n = count();
-        for (const Drop& d : drops()) out.drop<Dslrcamera>(d.tool, d.target, d.counts, n);
+        out.drops<Dslrcamera>(drops(), n);
         // Every hole stays open once opened; the screws land by the count, so the hand goes to the hole the
         // count fills next (and the last part's place after the third screw is tight).
         int hole = -1;
@@ -273,7 +264,6 @@ GameObject* Dslrcamera::part(int s) const { return level::slot(Parts, s, *this, 
 GameObject* Dslrcamera::new_part(int s) const { return level::slot(Parts1, s, *this, "Parts1"); }
 GameObject* Dslrcamera::target(int s) const { return level::slot(colliders, s, *this, "colliders"); }
 
-GameObject* Dslrcamera::stage() const { return level::stage_panel(*this, kStage); }
 
 // ---- small operations ----
 
@@ -296,17 +286,7 @@ void Dslrcamera::IndicationsOff() {
 
 void Dslrcamera::LevelcompleteActive() { level::complete_level(*this); }
 
-void Dslrcamera::AnimationsStoppedALL() {
-    const int v = count();
-    for (const HintStep& h : kHintChain) {
-        if (v < h.from || v > h.to) continue;
-        const int base = h.relative ? v : 0;
-        level::hint(base + h.off, false);
-        if (h.off2 != kNoHint) level::hint(h.off2, false);
-        if (h.on != kNoHint) level::hint(base + h.on, true);
-        return;
-    }
-}
+void Dslrcamera::AnimationsStoppedALL() { level::hint_ranges(kHintChain, count()); }
 
 // ---- the upper cover ----
 
@@ -316,13 +296,12 @@ void Dslrcamera::UpperBoxRemove() {
     level::hint(0, false);
     GameObject* cover = UperBox.get();
     if (!cover) engine::Log::missing(std::string(kWho) + " on " + object().path() + ": UperBox is missing");
-    level::set_box_collider(cover, false);
     level::sound("camerabckcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
+    level::tap_away(chain, cover, kCoverPath, kCoverLegTime);
     // Nothing under the cover can be rubbed before it is off, nor pointed at.
     chain.act([this] {
-             set_mask(0, true);
+             level::set_mask(level::slot(Masks, 0, *this, "Masks"), true);
              level::hint(kFirstMaskHint, true);
          })
         .move(tool(kCleaner), kCleanerIn, 1.0f)
@@ -336,19 +315,11 @@ void Dslrcamera::UpperBoxRemove() {
 
 // ---- the masks ----
 
-void Dslrcamera::set_mask(int s, bool on) {
-    GameObject* mask = level::slot(Masks, s, *this, "Masks");
-    if (!mask) return;
-    if (auto* c = mask->get_component<engine::MeshCollider>()) c->set_enabled(on);
-    if (auto* m = mask->get_component<QuorinMasking>()) m->set_enabled(on);
-    if (auto* t = mask->get_component<terynaam>()) t->set_enabled(on);
-}
-
 void Dslrcamera::DustMAsksCheck() {
     const int n = level::count(*this, kMasksCount);
     if (n == 1) {
-        set_mask(0, false);
-        set_mask(1, true);
+        level::set_mask(level::slot(Masks, 0, *this, "Masks"), false);
+        level::set_mask(level::slot(Masks, 1, *this, "Masks"), true);
         level::hint(kFirstMaskHint, false);
         level::hint(kSecondMaskHint, true);
         return;
@@ -357,7 +328,7 @@ void Dslrcamera::DustMAsksCheck() {
     level::effect(3);
     level::hint(kSecondMaskHint, false);
     level::sound("confetti");
-    set_mask(1, false);
+    level::set_mask(level::slot(Masks, 1, *this, "Masks"), false);
     GameObject* cleaner = tool(kCleaner);
     StepChain(*this)
         .move(cleaner, kCleanerAway, 1.0f)
@@ -373,54 +344,42 @@ void Dslrcamera::DustMAsksCheck() {
 // ---- drops ----
 
 std::span<const Dslrcamera::Drop> Dslrcamera::drops() {
+    // Logged as any of these contacts comes, taken or not.
+    constexpr std::string_view kBrokenButtonLog = "BrokenButton";
+    using D = Dslrcamera;
     using level::at_count;
     using level::consume_as;
     static constexpr std::array<Drop, 21> kDrops{{
-        {"brokebuttons", "tray", &consume_as<itemdrag2>, kBrokenButtons, &Dslrcamera::broken_button_into_tray},
-        {"brokebuttons", "tray", &consume_as<itemdrag2>, kBrokenButtonsPastScrews, &Dslrcamera::broken_button_into_tray},
-        {"cap", "tray", &consume_as<Itemdrag>, at_count(kHandOver - 1), &Dslrcamera::cap_into_tray},
-        {"cells", "tray", &consume_as<Itemdrag>, at_count(kNewButtonsDone), &Dslrcamera::cell_part_in},
-        {"one", "empty", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {29.83f, 0.23f}},
-        {"two", "empty1", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {30.75f, 0.24f}},
-        {"three", "empty2", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {29.76f, 2.91f}},
-        {"four", "empty3", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {31.07f, 2.91f}},
-        {"five", "empty4", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {34.1f, 1.67f}},
-        {"six", "empty5", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {34.822f, 1.682f}},
-        {"seven", "empty6", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.27f, 0.48f}},
-        {"eight", "empty7", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.281f, -0.493f}},
-        {"nine", "empty8", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.318f, 1.352f}},
-        {"ten", "empty9", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.94f, 1.33f}},
-        {"eleven", "empty10", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.66f, -0.85f}},
-        {"twelve", "empty11", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {33.38f, 3.12f}},
-        {"tharteen", "empty12", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {34.77f, 3.11f}},
-        {"fourteen", "empty13", &consume_as<Itemdrag>, kNewButtons, &Dslrcamera::new_button_fitted, {36.18f, 3.12f}},
-        {"tool1", "nut1", &consume_as<Itemdrag>, kOldScrewCounts, &Dslrcamera::old_screw_out},
-        {"tool2", "cellrepair", &consume_as<Itemdrag>, kNewScrewCounts, &Dslrcamera::new_screw_set},
-        {"tool1", "cellrepair", &consume_as<Itemdrag>, kTighteningCounts, &Dslrcamera::screw_tightened},
+        {"brokebuttons", "tray", &D::broken_button_into_tray, true, &consume_as<itemdrag2>, kBrokenButtons, {}, kBrokenButtonLog},
+        {"brokebuttons", "tray", &D::broken_button_into_tray, true, &consume_as<itemdrag2>, kBrokenButtonsPastScrews, {}, kBrokenButtonLog},
+        {"cap", "tray", &D::cap_into_tray, true, &consume_as<Itemdrag>, at_count(kHandOver - 1), {}, kBrokenButtonLog},
+        {"cells", "tray", &D::cell_part_in, true, &consume_as<Itemdrag>, at_count(kNewButtonsDone), {}, kBrokenButtonLog},
+        {"one", "empty", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {29.83f, 0.23f}, kBrokenButtonLog},
+        {"two", "empty1", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {30.75f, 0.24f}, kBrokenButtonLog},
+        {"three", "empty2", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {29.76f, 2.91f}, kBrokenButtonLog},
+        {"four", "empty3", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {31.07f, 2.91f}, kBrokenButtonLog},
+        {"five", "empty4", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {34.1f, 1.67f}, kBrokenButtonLog},
+        {"six", "empty5", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {34.822f, 1.682f}, kBrokenButtonLog},
+        {"seven", "empty6", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {36.27f, 0.48f}, kBrokenButtonLog},
+        {"eight", "empty7", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {36.281f, -0.493f}, kBrokenButtonLog},
+        {"nine", "empty8", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {36.318f, 1.352f}, kBrokenButtonLog},
+        {"ten", "empty9", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {36.94f, 1.33f}, kBrokenButtonLog},
+        {"eleven", "empty10", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {36.66f, -0.85f}, kBrokenButtonLog},
+        {"twelve", "empty11", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {33.38f, 3.12f}, kBrokenButtonLog},
+        {"tharteen", "empty12", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {34.77f, 3.11f}, kBrokenButtonLog},
+        {"fourteen", "empty13", &D::new_button_fitted, true, &consume_as<Itemdrag>, kNewButtons, {36.18f, 3.12f}, kBrokenButtonLog},
+        {"tool1", "nut1", &D::old_screw_out, true, &consume_as<Itemdrag>, kOldScrewCounts, {}, kBrokenButtonLog},
+        {"tool2", "cellrepair", &D::new_screw_set, true, &consume_as<Itemdrag>, kNewScrewCounts, {}, kBrokenButtonLog},
+        {"tool1", "cellrepair", &D::screw_tightened, true, &consume_as<Itemdrag>, kTighteningCounts, {}, kBrokenButtonLog},
     }};
     return kDrops;
 }
 
 void Dslrcamera::on_trigger_enter(engine::Collider2D& other) {
-    GameObject& dropped = other.object();
-    const GameObject& own = object();
-    const int n = count();
-    bool matched = false;
-    for (const Drop& d : drops()) {
-        if (!dropped.compare_tag(d.tool) || !own.compare_tag(d.target)) continue;
-        if (!matched) engine::Log::info("BrokenButton");
-        matched = true;
-        if (!d.counts.holds(n)) continue;
-        if (d.take(dropped)) {
-            (this->*d.step)(dropped, d);
-            level::step_done();
-        }
-        return;
-    }    // No step takes it now: let go here, it answers as a wrong drop.
-    level::refuse(dropped, own);
+    level::dispatch_drop(*this, drops(), other, count());
 }
 
-void Dslrcamera::broken_button_into_tray(GameObject& button, const Drop&) {
+void Dslrcamera::broken_button_into_tray(GameObject& button, const Vec2&) {
     level::sound("itemplaceintray");
     invoke("ActivityPlayparticles1", kParticles1Delay);
     const int v = level::advance(*this);
@@ -466,7 +425,7 @@ void Dslrcamera::place_new_part(int k) {
         .run();
 }
 
-void Dslrcamera::cap_into_tray(GameObject& cap, const Drop&) {
+void Dslrcamera::cap_into_tray(GameObject& cap, const Vec2&) {
     level::advance(*this);
     level::settle(&cap);
     level::sound("itemplaceintray");
@@ -527,7 +486,7 @@ void Dslrcamera::new_button_hints() {
     }
 }
 
-void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
+void Dslrcamera::new_button_fitted(GameObject& button, const Vec2& lands) {
     level::sound("allfixingitembacksound");
     invoke("ActivityPlayparticles", kParticlesDelay);
     level::advance(*this);
@@ -535,7 +494,7 @@ void Dslrcamera::new_button_fitted(GameObject& button, const Drop& row) {
     new_button_hints();
     level::set_sorting_order(&button, kNewButtonOrder);
     StepChain(*this)
-        .jump(&button, row.at, kButtonJumpPower, kJumps, kJumpTime)
+        .jump(&button, lands, kButtonJumpPower, kJumps, kJumpTime)
         .act([this] {
             level::set_box_collider(&object(), false);
             invoke("checklast", 0);
@@ -551,7 +510,7 @@ void Dslrcamera::checklast() {
     level::hint(kBayHint, true);
 }
 
-void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {
+void Dslrcamera::cell_part_in(GameObject& cell, const Vec2&) {
     level::advance(*this);
     level::settle(&cell);
     level::sound("itemplaceintray");
@@ -570,7 +529,7 @@ void Dslrcamera::cell_part_in(GameObject& cell, const Drop&) {
 void Dslrcamera::CheckCount() {
     // Once: the cell part's landing and a broken button at the same count both ask for it.
     if (!level::gate(*this, "dslr:cell in", count(), kCellNext)) return;
-    if (GameObject* panel = stage())
+    if (GameObject* panel = level::stage_panel(*this, kStage))
         for (const auto& p : Parts1)
             if (GameObject* o = p.get()) level::reparent(*o, *panel);
     if (GameObject* holder = tool(kScrewHolder))
@@ -585,8 +544,8 @@ void Dslrcamera::CheckCount() {
 
 // ---- the old screws ----
 
-void Dslrcamera::old_screw_out(GameObject& driver, const Drop&) {
-    const OldScrew* row = row_for(kOldScrews, level::advance(*this));
+void Dslrcamera::old_screw_out(GameObject& driver, const Vec2&) {
+    const OldScrew* row = level::row_for(kOldScrews, level::advance(*this));
     if (!row) return;
     // This screw is being undone: the screwdriver cannot be set on it a second time.
     level::set_box_collider(&object(), false);
@@ -612,7 +571,7 @@ void Dslrcamera::AnimationsStopped() {
     level::stop_sound("calculatorscrewopen");
     invoke("ActivityPlayparticles1", kParticles1Delay);
 
-    const ScrewOut* row = row_for(kScrewsOut, count());
+    const ScrewOut* row = level::row_for(kScrewsOut, count());
     if (!row) return;
     StepChain(*this)
         .move(part(row->falls), kScrewFalls, 1.0f)
@@ -628,12 +587,12 @@ void Dslrcamera::AnimationsStopped() {
 
 // ---- the new screws ----
 
-void Dslrcamera::new_screw_set(GameObject& screw, const Drop&) {
+void Dslrcamera::new_screw_set(GameObject& screw, const Vec2&) {
     level::settle(&screw);
     level::sound("camerascrewfitting");
     level::set_sorting_order(&screw, kScrewOrder);
     invoke("ActivityPlayparticles1", kParticles1Delay);
-    const NewScrew* row = row_for(kNewScrews, level::advance(*this));
+    const NewScrew* row = level::row_for(kNewScrews, level::advance(*this));
     if (!row) return;
     StepChain(*this)
         .jump(&screw, row->lands, kJumpPower, kJumps, kJumpTime)
@@ -642,13 +601,13 @@ void Dslrcamera::new_screw_set(GameObject& screw, const Drop&) {
 }
 
 void Dslrcamera::CheckountAllActivities() {
-    const ScrewSet* row = row_for(kScrewsSet, count());
+    const ScrewSet* row = level::row_for(kScrewsSet, count());
     if (!row) return;
     level::set_sorting_order(new_part(row->screw), kScrewOrder);
     level::set_box_collider(new_part(row->next_screw), true);
     level::set_box_collider(target(row->next_hole), true);
     if (!row->last) return;
-    if (GameObject* panel = stage())
+    if (GameObject* panel = level::stage_panel(*this, kStage))
         for (const auto& p : Parts1)
             if (GameObject* o = p.get()) level::reparent(*o, *panel);
     GameObject* driver = tool(kDriver);
@@ -665,11 +624,11 @@ void Dslrcamera::CheckountAllActivities() {
 
 // ---- tightening and the last part ----
 
-void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
+void Dslrcamera::screw_tightened(GameObject& driver, const Vec2&) {
     level::set_sorting_order(&driver, kTighteningOrder);
     const int v = level::advance(*this);
     StepChain chain(*this);
-    if (const Tightening* row = row_for(kTightenings, v)) {
+    if (const Tightening* row = level::row_for(kTightenings, v)) {
         chain.jump(&driver, row->driver_at, kJumpPower, kJumps, kJumpTime);
     } else if (v == kLastCount) {
         level::settle(&driver);
@@ -683,7 +642,7 @@ void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
     chain
         .act([this, driver = driver.ref()] {
             const int now = count();
-            if (const Tightening* row = row_for(kTightenings, now)) {
+            if (const Tightening* row = level::row_for(kTightenings, now)) {
                 if (GameObject* d = driver.get()) tighten_start(new_part(row->screw), *d);
                 return;
             }
@@ -700,22 +659,18 @@ void Dslrcamera::screw_tightened(GameObject& driver, const Drop&) {
 }
 
 void Dslrcamera::tighten_start(GameObject* screw, GameObject& driver) {
-    level::sound("calculatorscrewopen");
-    level::set_animator(screw, true);
-    level::set_animator(&driver, true);
-    invoke("Animationstoopedlast", 3.0f);
-    invoke("Soundplay", 1.5f);
+    level::turn_screw(*this, &driver, screw, "Animationstoopedlast", "Soundplay");
 }
 
 void Dslrcamera::Animationstoopedlast() {
     invoke("ActivityPlayparticles1", kParticles1Delay);
     level::stop_sound("calculatorscrewopen");
-    const Tightened* row = row_for(kTightened, count());
+    const Tightened* row = level::row_for(kTightened, count());
     if (!row) return;
     GameObject* driver = tool(kDriver);
     level::set_animator(new_part(row->screw), false);
     level::set_animator(driver, false);
-    if (row->opens != kNoHint) level::set_box_collider(target(row->opens), true);
+    if (row->opens != kNoSlot) level::set_box_collider(target(row->opens), true);
     if (!row->last) {
         level::set_box_collider(driver, true);
         StepChain(*this).move(driver, kDriverRight, 1.0f).run();

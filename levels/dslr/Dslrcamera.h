@@ -60,28 +60,21 @@ public:
     void Soundplay();
     void LevelcompleteActive();
 
-    // One drop-table row: the tags of a contact, the tool component that must hold the dropped object, the
-    // counts of the level's step count (before the drop) at which the step takes it, and the step it runs. `at`
-    // is where a new button lands.
-    struct Drop {
-        const char* tool;
-        const char* target;
-        bool (*take)(engine::GameObject& tool);
-        level::Counts counts;
-        void (Dslrcamera::*step)(engine::GameObject& tool, const Drop& row);
-        engine::Vec2 at{};
-    };
+    // One drop-table row: the tags of a contact, the step it runs, the tool component that must hold the
+    // dropped object, the counts of the level's step count (before the drop) at which the step takes it, and
+    // where a new button lands.
+    using Drop = level::Drop<Dslrcamera, engine::Vec2>;
 
 private:
     // What each step takes (the idle hint shows the same rows).
     static std::span<const Drop> drops();
-    void broken_button_into_tray(engine::GameObject& button, const Drop&);
-    void cap_into_tray(engine::GameObject& cap, const Drop&);
-    void cell_part_in(engine::GameObject& cell, const Drop&);
-    void new_button_fitted(engine::GameObject& button, const Drop& row);
-    void old_screw_out(engine::GameObject& driver, const Drop&);
-    void new_screw_set(engine::GameObject& screw, const Drop&);
-    void screw_tightened(engine::GameObject& driver, const Drop&);
+    void broken_button_into_tray(engine::GameObject& button, const engine::Vec2&);
+    void cap_into_tray(engine::GameObject& cap, const engine::Vec2&);
+    void cell_part_in(engine::GameObject& cell, const engine::Vec2&);
+    void new_button_fitted(engine::GameObject& button, const engine::Vec2& lands);
+    void old_screw_out(engine::GameObject& driver, const engine::Vec2&);
+    void new_screw_set(engine::GameObject& screw, const engine::Vec2&);
+    void screw_tightened(engine::GameObject& driver, const engine::Vec2&);
 
     // What the cap's landing hands over: the new buttons and their slots open, the tray leaves with the
     // broken buttons, the holder with the new buttons comes.
@@ -91,15 +84,12 @@ private:
     // Broken buttons dropped above 18 place the new parts themselves.
     void place_new_part(int k);
     void tighten_start(engine::GameObject* screw, engine::GameObject& driver);
-    void set_mask(int slot, bool on);
 
     int count() const;
     engine::GameObject* tool(int slot) const;
     engine::GameObject* part(int slot) const;
     engine::GameObject* new_part(int slot) const;
     engine::GameObject* target(int slot) const;
-    // The stage panel everything new is kept under (the level's one stage).
-    engine::GameObject* stage() const;
 };
 
 }  // namespace game

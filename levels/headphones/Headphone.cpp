@@ -1,12 +1,12 @@
 #include "levels/headphones/Headphone.h"
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "engine/core/world.h"
 #include "game/levels/StepChain.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/rows.h"
 #include "game/levels/steps.h"
 
 namespace game {
@@ -78,13 +78,6 @@ constexpr std::array<NewPart, 7> kNewParts{{
 }};
 constexpr int kLastNewCount = 14;
 
-template <class Row, std::size_t N>
-std::optional<Row> row_for(const std::array<Row, N>& table, int count) {
-    for (const Row& r : table)
-        if (r.count == count) return r;
-    return std::nullopt;
-}
-
 }  // namespace
 
 void Headphone::reflect(engine::Reflector& r) {
@@ -96,14 +89,9 @@ void Headphone::reflect(engine::Reflector& r) {
     r.op("LevelcompleteActive", [this] { LevelcompleteActive(); });
 }
 
-engine::GameObject* Headphone::at(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
-                                  const char* name) const {
-    return level::slot(field, slot, *this, name);
-}
-
 void Headphone::start() {
     // Every copy starts the same move; they all end in the same place.
-    StepChain(*this).move(at(tools, 0, "tools"), kToolIn, kToolTime).run();
+    StepChain(*this).move(level::slot(tools, 0, *this, "tools"), kToolIn, kToolTime).run();
     level::steps(world()).add(*this, "headphones", [this](level::StepList& out) {
         out.drops<Headphone>(drops(), level::count(*this));
     });
@@ -135,7 +123,7 @@ void Headphone::particlePlay() {
 void Headphone::old_part_out(engine::GameObject& part) {
     level::settle(&part);
     invoke(kParticlesOp, kParticlesDelay);
-    const std::optional<OldPart> row = row_for(kOldParts, level::advance(*this));
+    const OldPart* row = level::row_for(kOldParts, level::advance(*this));
     if (!row) return;
 
     level::sound(row->sound);
@@ -145,15 +133,15 @@ void Headphone::old_part_out(engine::GameObject& part) {
     StepChain chain(*this);
     chain.jump(&part, row->lands, kJumpPower, kJumps, kJumpTime);
     if (row->shrinks) chain.alongside().scale(&part, kTrayScale, kScaleTime);
-    engine::GameObject* next = row->next != kNone ? at(Parts, row->next, "Parts") : nullptr;
+    engine::GameObject* next = row->next != kNone ? level::slot(Parts, row->next, *this, "Parts") : nullptr;
     chain.act([this, p = part.ref(), next = level::keep(next)] {
         level::set_box_collider(next.get(), true);
         if (auto* o = p.get()) level::reparent(*o, object());
     });
     if (row->count == kLastOldCount) {
-        engine::GameObject* place = at(colliders, 0, "colliders");
-        chain.move(at(tools, 0, "tools"), kTrayAway, kToolTime)
-            .move(at(tools, 1, "tools"), kToolIn, kToolTime)
+        engine::GameObject* place = level::slot(colliders, 0, *this, "colliders");
+        chain.move(level::slot(tools, 0, *this, "tools"), kTrayAway, kToolTime)
+            .move(level::slot(tools, 1, *this, "tools"), kToolIn, kToolTime)
             .act([place = level::keep(place)] { level::set_box_collider(place.get(), true); });
     }
     chain.run();
@@ -163,12 +151,12 @@ void Headphone::new_part_in(engine::GameObject& part) {
     level::settle(&part);
     level::sound("allfixingitembacksound");
     invoke(kParticlesOp, kParticlesDelay);
-    const std::optional<NewPart> row = row_for(kNewParts, level::advance(*this));
+    const NewPart* row = level::row_for(kNewParts, level::advance(*this));
     if (!row) return;
 
     if (row->sorting_order != kNone) level::set_sorting_order(&part, row->sorting_order);
-    engine::GameObject* next_part = row->next_part != kNone ? at(PartsLast, row->next_part, "PartsLast") : nullptr;
-    engine::GameObject* next_place = row->next_place != kNone ? at(colliders, row->next_place, "colliders") : nullptr;
+    engine::GameObject* next_part = row->next_part != kNone ? level::slot(PartsLast, row->next_part, *this, "PartsLast") : nullptr;
+    engine::GameObject* next_place = row->next_place != kNone ? level::slot(colliders, row->next_place, *this, "colliders") : nullptr;
     const int order = row->sorting_order;
 
     StepChain chain(*this);
@@ -184,7 +172,7 @@ void Headphone::new_part_in(engine::GameObject& part) {
         level::set_box_collider(next_place.get(), true);
     });
     if (row->count == kLastNewCount) {
-        chain.move(at(tools, 1, "tools"), kHolderAway, kToolTime).act([this] {
+        chain.move(level::slot(tools, 1, *this, "tools"), kHolderAway, kToolTime).act([this] {
             level::effect(1);
             invoke(kCompleteOp, kCompleteDelay);
         });

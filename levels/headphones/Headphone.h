@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class Headphone : public engine::Component {
 public:
@@ -41,8 +37,6 @@ private:
     void old_part_out(engine::GameObject& part);
     void new_part_in(engine::GameObject& part);
 
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, int slot,
-                           const char* name) const;
 };
 
 }  // namespace game

@@ -264,15 +264,11 @@ void leptopscene::start() {
         out.narrow(
             "cap", [this](const GameObject& part) { return is_next_new_part(part); },
             [this, slot](const GameObject&, const GameObject& target) {
-                return slot != kNone && &target == at(Colliders, "Colliders", slot);
+                return slot != kNone && &target == level::slot(Colliders, slot, *this, "Colliders");
             });
-        out.tap(at(BrokenRepairScreen, "BrokenRepairScreen", 0), kScreenWindow, n);
-        out.tap(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), kCoverWindow, n);
+        out.tap(level::slot(BrokenRepairScreen, 0, *this, "BrokenRepairScreen"), kScreenWindow, n);
+        out.tap(level::slot(BrokenRepairLeptop, 0, *this, "BrokenRepairLeptop"), kCoverWindow, n);
     });
-}
-
-GameObject* leptopscene::at(const Refs& field, const char* name, int slot) const {
-    return level::slot(field, slot, *this, name);
 }
 
 void leptopscene::blast() {
@@ -292,12 +288,11 @@ void leptopscene::RemoveBrokenScreen() {
     if (level::settings_open()) return;
     blast();
     level::hint(0, false);
-    GameObject* cracked = at(BrokenRepairScreen, "BrokenRepairScreen", 0);
-    level::set_box_collider(cracked, false);
+    GameObject* cracked = level::slot(BrokenRepairScreen, 0, *this, "BrokenRepairScreen");
     level::sound("camerafrontcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCrackedScreenPath) chain.move(cracked, leg, kLegTime);
-    chain.move(at(BrokenRepairScreen, "BrokenRepairScreen", 1), kNewScreenWaits, kLegTime)
+    level::tap_away(chain, cracked, kCrackedScreenPath, kLegTime);
+    chain.move(level::slot(BrokenRepairScreen, 1, *this, "BrokenRepairScreen"), kNewScreenWaits, kLegTime)
         .act([] { level::hint(1, true); })
         .run();
 }
@@ -309,14 +304,14 @@ void leptopscene::RemoveBrokenLeptop() {
     level::hint(0, false);
     level::sound("camerafrontcover");
     StepChain chain(*this);
-    for (Vec2 leg : kCoverPath) chain.move(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), leg, kLegTime);
-    chain.move(at(Tools, "Tools", 4), kPartTrayIn, 1.0f)
+    for (Vec2 leg : kCoverPath) chain.move(level::slot(BrokenRepairLeptop, 0, *this, "BrokenRepairLeptop"), leg, kLegTime);
+    chain.move(level::slot(Tools, 4, *this, "Tools"), kPartTrayIn, 1.0f)
         .act([this] {
             // The tray takes parts once it is here, not while it waits out of sight.
-            level::set_box_collider(at(Tools, "Tools", 4), true);
+            level::set_box_collider(level::slot(Tools, 4, *this, "Tools"), true);
             // A second tap restarts the flight; if a part went in meanwhile its end opens nothing again.
             if (level::count(*this) >= kFirstPartCount) return;
-            level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", 0), true);
+            level::set_box_collider(level::slot(BrokenPartsInternal, 0, *this, "BrokenPartsInternal"), true);
             level::hint(kFirstPartHint, true);
         })
         .run();
@@ -388,13 +383,13 @@ void leptopscene::CheckCleanCounter() {
     const bool screen = !dusted && level::gate(*this, kScreenGate, n, kScreenCount);
     if (!screen && !dusted) return;
     blast();
-    GameObject* cloth = at(Tools, "Tools", 0);
+    GameObject* cloth = level::slot(Tools, 0, *this, "Tools");
     StepChain chain(*this);
     chain.move(cloth, kClothAway, 1.0f);
     if (screen) {
         chain.act([this] {
-                 level::set_active(at(Leptops, "Leptops", 0), false);
-                 level::set_active(at(Leptops, "Leptops", 1), true);
+                 level::set_active(level::slot(Leptops, 0, *this, "Leptops"), false);
+                 level::set_active(level::slot(Leptops, 1, *this, "Leptops"), true);
              })
             .move(cloth, kClothIn, 1.0f)
             .act([this] {
@@ -405,10 +400,10 @@ void leptopscene::CheckCleanCounter() {
             });
     } else {
         chain.act([cloth = level::keep(cloth)] { level::set_active(cloth.get(), false); })
-            .move(at(Tools, "Tools", 1), kKeyTrayIn, 1.0f)
+            .move(level::slot(Tools, 1, *this, "Tools"), kKeyTrayIn, 1.0f)
             .act([this] {
                 // The tray takes keys once it is here, not while it waits out of sight.
-                level::set_box_collider(at(Tools, "Tools", 1), true);
+                level::set_box_collider(level::slot(Tools, 1, *this, "Tools"), true);
                 level::hint(kKeyHint, true);
             })
             .zoom(kKeysZoom, kZoomTime);
@@ -434,13 +429,13 @@ void leptopscene::key_into_tray(GameObject& key) {
         });
     if (i + 1 < static_cast<int>(kKeyTrayLandings.size())) {
         chain.act([this, i] {
-            level::set_box_collider(at(BrokenButtons, "BrokenButtons", i + 1), true);
+            level::set_box_collider(level::slot(BrokenButtons, i + 1, *this, "BrokenButtons"), true);
             level::hint(kKeyHint + i + 1, true);
             if (i == 0) level::hint(kKeyHint, false);
         });
     } else {
-        chain.move(at(Tools, "Tools", 1), kToolsOffRight, kKeyTrayAwayTime)
-            .move(at(Tools, "Tools", 2), kKeyHolderIn, 1.0f)
+        chain.move(level::slot(Tools, 1, *this, "Tools"), kToolsOffRight, kKeyTrayAwayTime)
+            .move(level::slot(Tools, 2, *this, "Tools"), kKeyHolderIn, 1.0f)
             .act([this] {
                 for (const auto& o : EmptyButtons) level::set_box_collider(o.get(), true);
                 for (const auto& o : ChangeButtons) level::set_box_collider(o.get(), true);
@@ -464,8 +459,8 @@ void leptopscene::key_fitted(GameObject& key) {
     StepChain(*this)
         .jump(&key, row->lands, kJumpPower, kJumps, kJumpTime)
         .act([this, k = row->slot] {
-            level::set_box_collider(at(EmptyButtons, "EmptyButtons", k), true);
-            level::set_box_collider(at(ChangeButtons, "ChangeButtons", k), true);
+            level::set_box_collider(level::slot(EmptyButtons, k, *this, "EmptyButtons"), true);
+            level::set_box_collider(level::slot(ChangeButtons, k, *this, "ChangeButtons"), true);
             checklast();
         })
         .run();
@@ -483,8 +478,8 @@ void leptopscene::key_fitted_by_count(GameObject& key) {
     chain.jump(&key, kKeyByCountLandings[static_cast<std::size_t>(i)], kJumpPower, kJumps, kJumpTime);
     if (i + kFirstKeyByCount < kKeysDoneCount)
         chain.act([this, k = i + 1] {
-            level::set_box_collider(at(EmptyButtons, "EmptyButtons", k), true);
-            level::set_box_collider(at(ChangeButtons, "ChangeButtons", k), true);
+            level::set_box_collider(level::slot(EmptyButtons, k, *this, "EmptyButtons"), true);
+            level::set_box_collider(level::slot(ChangeButtons, k, *this, "ChangeButtons"), true);
         });
     else
         chain.act([this] {
@@ -499,24 +494,24 @@ void leptopscene::checklast() {
     if (level::gate(*this, kKeysGate, n, kKeysDoneCount)) {
         keys_done(true);
     } else if (level::gate(*this, kBatteryGate, n, kCheckLastParts)) {
-        GameObject* battery = at(BrokenRepairLeptop, "BrokenRepairLeptop", 1);
+        GameObject* battery = level::slot(BrokenRepairLeptop, 1, *this, "BrokenRepairLeptop");
         StepChain(*this)
-            .move(at(Tools, "Tools", 5), kPartHolderAway, 1.0f)
+            .move(level::slot(Tools, 5, *this, "Tools"), kPartHolderAway, 1.0f)
             .act([b = level::keep(battery)] { level::set_sorting_order(b.get(), kBatteryOrderByCheck); })
             .move(battery, kBatteryWaits, 1.0f)
-            .act([this] { level::set_box_collider(at(Colliders, "Colliders", 4), true); })
+            .act([this] { level::set_box_collider(level::slot(Colliders, 4, *this, "Colliders"), true); })
             .run();
     }
 }
 
 void leptopscene::keys_done(bool zoom_out) {
     StepChain chain(*this);
-    chain.move(at(Tools, "Tools", 2), kToolsOffRight, kKeyHolderAwayTime)
+    chain.move(level::slot(Tools, 2, *this, "Tools"), kToolsOffRight, kKeyHolderAwayTime)
         .act([this] {
-            level::set_active(at(Leptops, "Leptops", 1), false);
-            level::set_active(at(Leptops, "Leptops", 2), true);
+            level::set_active(level::slot(Leptops, 1, *this, "Leptops"), false);
+            level::set_active(level::slot(Leptops, 2, *this, "Leptops"), true);
         })
-        .move(at(Tools, "Tools", 3), kScrewdriverWaits, kScrewdriverInTime)
+        .move(level::slot(Tools, 3, *this, "Tools"), kScrewdriverWaits, kScrewdriverInTime)
         .act([] { level::hint(kFirstScrewHint, true); });
     if (zoom_out) chain.zoom(kUndersideZoom, kZoomTime);
     chain.run();
@@ -553,9 +548,9 @@ void leptopscene::CheckNutsAnimation() {
     constexpr int last = static_cast<int>(kScrewsOut.size()) - 1;
     if (k < 0 || k > last) return;
 
-    GameObject* screwdriver = at(Tools, "Tools", 3);
-    GameObject* screw = at(nuts, "nuts", k);
-    level::set_box_collider(at(nuts, "nuts", std::min(k + 1, last)), true);
+    GameObject* screwdriver = level::slot(Tools, 3, *this, "Tools");
+    GameObject* screw = level::slot(nuts, k, *this, "nuts");
+    level::set_box_collider(level::slot(nuts, std::min(k + 1, last), *this, "nuts"), true);
     level::set_animator(screwdriver, false);
     level::set_animator(screw, false);
     StepChain(*this)
@@ -569,7 +564,7 @@ void leptopscene::CheckNutsAnimation() {
             if (k < last)
                 level::hint(kFirstScrewHint + k + 1, true);
             else
-                level::set_box_collider(at(BrokenRepairLeptop, "BrokenRepairLeptop", 0), true);
+                level::set_box_collider(level::slot(BrokenRepairLeptop, 0, *this, "BrokenRepairLeptop"), true);
         })
         .run();
 }
@@ -592,13 +587,13 @@ void leptopscene::part_into_tray(GameObject& part) {
         .alongside()
         .jump(&part, p.lands, kJumpPower, kJumps, kJumpTime)
         .act([this, i, last, k = part.ref()] {
-            level::set_box_collider(at(BrokenPartsInternal, "BrokenPartsInternal", std::min(i + 1, last)), true);
+            level::set_box_collider(level::slot(BrokenPartsInternal, std::min(i + 1, last), *this, "BrokenPartsInternal"), true);
             if (GameObject* o = k.get()) level::reparent(*o, object());
             if (i < last) level::hint(kFirstPartHint + i + 1, true);
         });
     if (i == last)
-        chain.move(at(Tools, "Tools", 4), kPartTrayAway, 1.0f)
-            .move(at(Tools, "Tools", 5), kPartHolderIn, 1.0f)
+        chain.move(level::slot(Tools, 4, *this, "Tools"), kPartTrayAway, 1.0f)
+            .move(level::slot(Tools, 5, *this, "Tools"), kPartHolderIn, 1.0f)
             .act([this] {
                 for (const auto& o : Colliders) level::set_box_collider(o.get(), true);
             });
@@ -611,7 +606,7 @@ bool leptopscene::is_next_new_part(const GameObject& part) const {
     const int i = level::count(*this) - (kFirstNewPartCount - 1);
     if (i < 0 || i >= static_cast<int>(kPartsIn.size())) return false;
     const PartSlot& p = kPartsIn[static_cast<std::size_t>(i)].part;
-    return at(this->*p.field, p.name, p.slot) == &part;
+    return level::slot(this->*p.field, p.slot, *this, p.name) == &part;
 }
 
 void leptopscene::part_fitted(GameObject& part) {
@@ -624,7 +619,7 @@ void leptopscene::part_fitted(GameObject& part) {
     const PartIn& p = kPartsIn[static_cast<std::size_t>(i)];
 
     if (p.order != kNone) level::set_sorting_order(&part, p.order);
-    if (p.mark_off != kNone) level::set_active(at(nuts, "nuts", p.mark_off), false);
+    if (p.mark_off != kNone) level::set_active(level::slot(nuts, p.mark_off, *this, "nuts"), false);
     StepChain chain(*this);
     if (p.scale > 0) chain.scale(&part, {p.scale, p.scale, p.scale_z}, kNewPartScaleTime).alongside();
     chain.jump(&part, p.lands, kJumpPower, kJumps, kJumpTime).act([this, k = part.ref()] {
@@ -635,15 +630,15 @@ void leptopscene::part_fitted(GameObject& part) {
     switch (p.then) {
         case PartThen::NextPart:
             chain.act([this, slot = p.next] {
-                level::set_box_collider(at(ChangeParts, "ChangeParts", slot), true);
-                level::set_box_collider(at(Colliders, "Colliders", slot), true);
+                level::set_box_collider(level::slot(ChangeParts, slot, *this, "ChangeParts"), true);
+                level::set_box_collider(level::slot(Colliders, slot, *this, "Colliders"), true);
             });
             break;
         case PartThen::BatteryComes:
         case PartThen::CoverComes: {
             const bool battery = p.then == PartThen::BatteryComes;
-            GameObject* next = at(BrokenRepairLeptop, "BrokenRepairLeptop", battery ? 1 : 2);
-            chain.move(at(Tools, "Tools", 5), kPartHolderAway, 1.0f)
+            GameObject* next = level::slot(BrokenRepairLeptop, battery ? 1 : 2, *this, "BrokenRepairLeptop");
+            chain.move(level::slot(Tools, 5, *this, "Tools"), kPartHolderAway, 1.0f)
                 .act([battery, n = level::keep(next)] {
                     level::set_sorting_order(n.get(), battery ? kBatteryOrder : kCoverOrder);
                 })
@@ -651,29 +646,29 @@ void leptopscene::part_fitted(GameObject& part) {
                 .act([this, battery, slot = p.next] {
                     if (battery)
                         for (const auto& o : ChangeParts) level::set_sorting_order(o.get(), kPartsFittedOrder);
-                    level::set_box_collider(at(Colliders, "Colliders", slot), true);
+                    level::set_box_collider(level::slot(Colliders, slot, *this, "Colliders"), true);
                 });
             break;
         }
         case PartThen::ScrewsCome:
-            chain.move(at(Tools, "Tools", 6), kScrewHolderIn, 1.0f).act([this, slot = p.next] {
-                level::set_box_collider(at(Colliders, "Colliders", slot), true);
+            chain.move(level::slot(Tools, 6, *this, "Tools"), kScrewHolderIn, 1.0f).act([this, slot = p.next] {
+                level::set_box_collider(level::slot(Colliders, slot, *this, "Colliders"), true);
             });
             break;
         case PartThen::NextScrew:
             chain.act([this, slot = p.next] {
-                level::set_box_collider(at(Colliders, "Colliders", slot), true);
-                level::set_box_collider(at(nuts, "nuts", slot - 4), true);
+                level::set_box_collider(level::slot(Colliders, slot, *this, "Colliders"), true);
+                level::set_box_collider(level::slot(nuts, slot - 4, *this, "nuts"), true);
             });
             break;
         case PartThen::LastScrew:
             chain.act([this, slot = p.next] {
-                     level::set_box_collider(at(Colliders, "Colliders", slot), true);
-                     level::set_box_collider(at(nuts, "nuts", kLastScrewMark), true);
+                     level::set_box_collider(level::slot(Colliders, slot, *this, "Colliders"), true);
+                     level::set_box_collider(level::slot(nuts, kLastScrewMark, *this, "nuts"), true);
                  })
-                .move(at(Tools, "Tools", 6), kScrewHolderAway, 1.0f)
-                .move(at(Tools, "Tools", 3), kScrewdriverBack, 1.0f)
-                .act([this] { level::set_box_collider(at(Colliders, "Colliders", kFirstNewScrewTarget), true); });
+                .move(level::slot(Tools, 6, *this, "Tools"), kScrewHolderAway, 1.0f)
+                .move(level::slot(Tools, 3, *this, "Tools"), kScrewdriverBack, 1.0f)
+                .act([this] { level::set_box_collider(level::slot(Colliders, kFirstNewScrewTarget, *this, "Colliders"), true); });
             break;
     }
     chain.run();

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class leptopscene : public engine::Component {
 public:
@@ -72,7 +68,6 @@ public:
 private:
     // What each step takes, by the count before the drop (the idle hint shows the same rows).
     static std::span<const level::Drop<leptopscene>> drops();
-    engine::GameObject* at(const Refs& field, const char* name, int slot) const;
     // Whether `part` is the one the new-part step at the current count takes.
     bool is_next_new_part(const engine::GameObject& part) const;
     // The keys are in: the holder leaves, the underside shows and the screwdriver comes.

@@ -11,6 +11,7 @@
 #include "game/levels/StepChain.h"
 #include "game/levels/TapTrigger.h"
 #include "game/levels/levelkit.h"
+#include "game/levels/rows.h"
 #include "game/levels/steps.h"
 #include "game/tools/itemdrag1.h"
 
@@ -52,8 +53,6 @@ constexpr Vec2 kBoxHome{-0.06f, -0.52f};
 constexpr float kFirstHintsTime = 4.0f;
 constexpr float kFlashHintTime = 3.0f;
 constexpr float kDoorOpeningTime = 1.5f;
-constexpr float kNutTurnTime = 3.0f;
-constexpr float kScrewSoundAgain = 1.5f;
 constexpr float kSparkleDelay = 0.2f;
 constexpr float kDropSparkleDelay = 0.7f;
 constexpr float kCompleteDelay = 1.5f;
@@ -127,13 +126,6 @@ constexpr int kLastNutCount = 18;
 constexpr int kFirstNewNut = 4;  // Nuts 4-7
 constexpr int kFirstHole = 2;    // colliders 2-5
 
-template <class Row, std::size_t N>
-const Row* row_for(const std::array<Row, N>& table, int count) {
-    for (const Row& r : table)
-        if (r.count == count) return &r;
-    return nullptr;
-}
-
 }  // namespace
 
 void ovenscene::reflect(engine::Reflector& r) {
@@ -156,16 +148,11 @@ void ovenscene::reflect(engine::Reflector& r) {
     r.op("StopedNutsAnimation", [this] { StopedNutsAnimation(); });
 }
 
-engine::GameObject* ovenscene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                                  int slot) const {
-    return level::slot(field, slot, *this, name);
-}
-
 void ovenscene::start() {
     level::on_mask(*this, kStage, "MaskCheck");
     publish_steps();
     StepChain(*this)
-        .move(at(Tools, "Tools", 1), kCleanerIn, kMoveTime)
+        .move(level::slot(Tools, 1, *this, "Tools"), kCleanerIn, kMoveTime)
         .act([this] { invoke("IndicationOff", kFirstHintsTime); })
         .run();
 }
@@ -189,8 +176,8 @@ void ovenscene::Particleplay() {
 void ovenscene::Playsound() { level::sound(kScrewSound); }
 
 void ovenscene::PanelFourActive() {
-    level::set_active(at(panels, "panels", 1), false);
-    level::set_active(at(panels, "panels", 2), true);
+    level::set_active(level::slot(panels, 1, *this, "panels"), false);
+    level::set_active(level::slot(panels, 2, *this, "panels"), true);
     level::hint(5, true);
 }
 
@@ -207,8 +194,8 @@ void ovenscene::OvenDoorOpen() {
     level::sound("starslong");
     level::sound("tap");
     level::hint(4, false);
-    level::set_active(at(panels, "panels", 0), false);
-    level::set_active(at(panels, "panels", 1), true);
+    level::set_active(level::slot(panels, 0, *this, "panels"), false);
+    level::set_active(level::slot(panels, 1, *this, "panels"), true);
     invoke("PanelFourActive", kDoorOpeningTime);
 }
 
@@ -218,13 +205,13 @@ void ovenscene::OvenBoxOut() {
     level::sound("starslong");
     level::sound("tap");
     level::hint(4, false);
-    GameObject* box = at(InternalParts, "InternalParts", 0);
+    GameObject* box = level::slot(InternalParts, 0, *this, "InternalParts");
     level::set_box_collider(box, false);
     StepChain chain(*this);
     for (Vec2 leg : kBoxOutPath) chain.move(box, leg, kBoxOutLegTime);
     chain
         .act([this] {
-            level::set_box_collider(at(InternalParts, "InternalParts", 1), true);
+            level::set_box_collider(level::slot(InternalParts, 1, *this, "InternalParts"), true);
             level::hint(9, true);
         })
         .run();
@@ -234,9 +221,9 @@ void ovenscene::OvenBoxOut() {
 
 void ovenscene::MaskCheck() {
     const int n = level::count(*this);
-    if (const MaskHandOver* h = row_for(kMaskHandOvers, n)) {
-        level::set_mask(at(Masks, "Masks", h->done), false);
-        level::set_mask(at(Masks, "Masks", h->next), true);
+    if (const MaskHandOver* h = level::row_for(kMaskHandOvers, n)) {
+        level::set_mask(level::slot(Masks, h->done, *this, "Masks"), false);
+        level::set_mask(level::slot(Masks, h->next, *this, "Masks"), true);
         if (h->flash) level::hint(1, true);
         level::hint(h->hint_off, false);
         level::hint(h->hint_on, true);
@@ -245,13 +232,13 @@ void ovenscene::MaskCheck() {
     }
     if (n != kLastMaskCount) return;
     level::hint(kLastMaskHint, false);
-    GameObject* cleaner = at(Tools, "Tools", 1);
+    GameObject* cleaner = level::slot(Tools, 1, *this, "Tools");
     StepChain(*this)
         .move(cleaner, kCleanerAway, kMoveTime)
-        .act([this] { level::set_active(at(Tools, "Tools", 1), false); })
-        .move(at(Tools, "Tools", 0), kHolderIn, kMoveTime)
+        .act([this] { level::set_active(level::slot(Tools, 1, *this, "Tools"), false); })
+        .move(level::slot(Tools, 0, *this, "Tools"), kHolderIn, kMoveTime)
         .act([this] {
-            level::set_box_collider(at(Brokenitems, "Brokenitems", 0), true);
+            level::set_box_collider(level::slot(Brokenitems, 0, *this, "Brokenitems"), true);
             level::hint(2, true);
             invoke("Particleplay", kSparkleDelay);
         })
@@ -262,32 +249,9 @@ void ovenscene::MaskCheck() {
 
 namespace {
 
-// One object by its slot in a reference field of the controller; no field: any object.
-struct Piece {
-    std::vector<engine::Ref<GameObject>> ovenscene::*field = nullptr;
-    int slot = 0;
-    bool is(const ovenscene& self, const GameObject& o) const {
-        if (!field) return true;
-        const auto& v = self.*field;
-        return slot >= 0 && static_cast<std::size_t>(slot) < v.size() && v[static_cast<std::size_t>(slot)].get() == &o;
-    }
-};
-
 constexpr std::string_view kBoxBack = "oven:inner box back";
 
 }  // namespace
-
-// What a step takes: the tags, the oven's step count before the drop, the one part and the one target copy, the
-// gate the step fires when it takes its drop (a step that does not count is taken once), and the gate
-// that must have fired first. A drop no row takes is refused and goes back.
-struct ovenscene::Take {
-    std::string_view tool, target;
-    void (ovenscene::*step)(GameObject& tool);
-    level::Counts counts = level::kAnyCount;
-    Piece part{}, place{};
-    std::string_view once{}, after{};
-};
-
 
 std::span<const ovenscene::Take> ovenscene::takes() {
     using O = ovenscene;
@@ -325,36 +289,14 @@ std::span<const ovenscene::Take> ovenscene::takes() {
 void ovenscene::publish_steps() {
     level::steps(world()).add(*this, "oven", [this](level::StepList& out) {
         const int n = level::count(*this);
-        for (const Take& t : takes()) {
-            out.drop<ovenscene>(t.tool, t.target, t.counts, n);
-            out.narrow_last(
-                [this, t](const GameObject& part) {
-                    return t.part.is(*this, part) && (t.once.empty() || !level::gate_fired(*this, t.once)) &&
-                           (t.after.empty() || level::gate_fired(*this, t.after));
-                },
-                [this, t](const GameObject&, const GameObject& to) { return t.place.is(*this, to); });
-        }
+        level::publish_part_drops(out, *this, takes(), n);
         out.taps_below(level::level_of(object()));
         out.rubs(Masks);
     });
 }
 
 void ovenscene::on_trigger_enter(engine::Collider2D& other) {
-    GameObject& tool = other.object();
-    const int count = level::count(*this);
-    for (const Take& t : takes()) {
-        if (!tool.compare_tag(t.tool) || !object().compare_tag(t.target) || !t.counts.holds(count)) continue;
-        if (!t.part.is(*this, tool) || !t.place.is(*this, object())) continue;
-        if (!t.once.empty() && level::gate_fired(*this, t.once)) continue;
-        if (!t.after.empty() && !level::gate_fired(*this, t.after)) continue;
-        if (!level::consume(tool)) return;
-        if (!t.once.empty()) level::gate(*this, t.once, 1, 1);
-        (this->*t.step)(tool);
-        level::step_done();
-        return;
-    }
-    // No step takes it now: let go here, it answers as a wrong drop.
-    level::refuse(tool, object());
+    level::dispatch_part_drop(*this, takes(), other, level::count(*this));
 }
 
 void ovenscene::lock(GameObject& tool) {
@@ -375,7 +317,7 @@ void ovenscene::cells_into_tray(GameObject& item) {
     }};
     level::settle(&item);
     invoke("Particleplay", kDropSparkleDelay);
-    const CellsDrop* d = row_for(kCellsDrops, level::advance(*this));
+    const CellsDrop* d = level::row_for(kCellsDrops, level::advance(*this));
     if (!d) return;
     if (!d->sound.empty()) level::sound(d->sound);
     if (d->hint_off >= 0) level::hint(d->hint_off, false);
@@ -395,50 +337,50 @@ void ovenscene::cells_into_tray(GameObject& item) {
 }
 
 void ovenscene::first_broken_in(GameObject& item) {
-    level::set_box_collider(at(Brokenitems, "Brokenitems", 1), true);
+    level::set_box_collider(level::slot(Brokenitems, 1, *this, "Brokenitems"), true);
     level::reparent(item, object());
     level::hint(3, true);
 }
 
 void ovenscene::second_broken_in(GameObject&) {
     StepChain(*this)
-        .move(at(Tools, "Tools", 0), kHolderAway, kMoveTime)
-        .move(at(Tools, "Tools", 2), kHolderIn, kMoveTime)
-        .act([this] { level::set_box_collider(at(colliders, "colliders", 0), true); })
+        .move(level::slot(Tools, 0, *this, "Tools"), kHolderAway, kMoveTime)
+        .move(level::slot(Tools, 2, *this, "Tools"), kHolderIn, kMoveTime)
+        .act([this] { level::set_box_collider(level::slot(colliders, 0, *this, "colliders"), true); })
         .run();
 }
 
 void ovenscene::first_part_in(GameObject&) {
-    level::set_box_collider(at(colliders, "colliders", 1), true);
-    level::set_box_collider(at(Changepart, "Changepart", 1), true);
+    level::set_box_collider(level::slot(colliders, 1, *this, "colliders"), true);
+    level::set_box_collider(level::slot(Changepart, 1, *this, "Changepart"), true);
 }
 
 void ovenscene::second_part_in(GameObject&) {
     StepChain(*this)
-        .move(at(Tools, "Tools", 2), kHolderAway, kMoveTime)
+        .move(level::slot(Tools, 2, *this, "Tools"), kHolderAway, kMoveTime)
         .act([this] {
-            level::set_box_collider(at(panels, "panels", 0), true);
+            level::set_box_collider(level::slot(panels, 0, *this, "panels"), true);
             level::hint(4, true);
         })
         .run();
 }
 
 void ovenscene::first_internal_in(GameObject&) {
-    level::set_box_collider(at(InternalParts, "InternalParts", 2), true);
+    level::set_box_collider(level::slot(InternalParts, 2, *this, "InternalParts"), true);
     level::hint(10, true);
 }
 
 // The inner box stops being a tap target and becomes a part to drag back in.
 void ovenscene::second_internal_in(GameObject&) {
-    GameObject* box = at(InternalParts, "InternalParts", 0);
+    GameObject* box = level::slot(InternalParts, 0, *this, "InternalParts");
     level::add_component<itemdrag1>(box);
     level::remove_component<TapTrigger>(box);
     StepChain(*this)
         .move(box, kBoxWaits, kMoveTime)
         .act([this] {
-            level::set_box_collider(at(InternalParts, "InternalParts", 0), true);
-            level::set_box_collider(at(InternalParts, "InternalParts", 1), true);
-            level::set_box_collider(at(colliders, "colliders", kFirstHole), true);
+            level::set_box_collider(level::slot(InternalParts, 0, *this, "InternalParts"), true);
+            level::set_box_collider(level::slot(InternalParts, 1, *this, "InternalParts"), true);
+            level::set_box_collider(level::slot(colliders, kFirstHole, *this, "colliders"), true);
             level::hint(11, true);
         })
         .run();
@@ -452,7 +394,7 @@ void ovenscene::inner_box_back(GameObject& box) {
     level::hint(11, false);
     StepChain(*this)
         .jump(&box, kBoxHome, kJumpPower, kJumps, kJumpTime)
-        .move(at(Tools, "Tools", 4), kNutsHolderIn, kMoveTime)
+        .move(level::slot(Tools, 4, *this, "Tools"), kNutsHolderIn, kMoveTime)
         .act([] { level::hint(12, true); })
         .run();
 }
@@ -460,16 +402,12 @@ void ovenscene::inner_box_back(GameObject& box) {
 // ---- nuts ----
 
 void ovenscene::screw_action(GameObject* nut) {
-    level::sound(kScrewSound);
-    level::set_animator(at(Tools, "Tools", 3), true);
-    level::set_animator(nut, true);
-    invoke("StopedNutsAnimation", kNutTurnTime);
-    invoke("Playsound", kScrewSoundAgain);
+    level::turn_screw(*this, level::slot(Tools, 3, *this, "Tools"), nut, "StopedNutsAnimation", "Playsound");
 }
 
 void ovenscene::screwdriver_on_nut(GameObject& tool) {
     lock(tool);
-    const ScrewLanding* s = row_for(kUnscrews, level::advance(*this));
+    const ScrewLanding* s = level::row_for(kUnscrews, level::advance(*this));
     if (!s) return;
     level::hint(s->hint_off, false);
     StepChain(*this)
@@ -481,13 +419,13 @@ void ovenscene::screwdriver_on_nut(GameObject& tool) {
 void ovenscene::screwdriver_on_hole(GameObject& tool) {
     lock(tool);
     level::set_sorting_order(&tool, kScrewdriverOrder);
-    const ScrewLanding* s = row_for(kScrewIns, level::advance(*this));
+    const ScrewLanding* s = level::row_for(kScrewIns, level::advance(*this));
     if (!s) return;
     level::hint(s->hint_off, false);
     const int nut = s->nut;
     StepChain(*this)
         .jump(&tool, s->lands, kJumpPower, kJumps, kJumpTime)
-        .act([this, nut] { screw_action(at(Nuts, "Nuts", nut)); })
+        .act([this, nut] { screw_action(level::slot(Nuts, nut, *this, "Nuts")); })
         .run();
 }
 
@@ -496,7 +434,7 @@ void ovenscene::new_nut_into_hole(GameObject& nut) {
     level::settle(&nut);
     level::sound("camerascrewfitting");
     const int n = level::advance(*this);
-    const NutHole* hole = row_for(kNutHoles, n);
+    const NutHole* hole = level::row_for(kNutHoles, n);
     if (!hole) return;
     level::hint(11 + (n - 14), false);
     invoke("Particleplay", kSparkleDelay);
@@ -506,16 +444,16 @@ void ovenscene::new_nut_into_hole(GameObject& nut) {
         if (n == kLastNutCount) return;
         // The next nut and its hole (counts 15-17: Nuts 5-7, colliders 3-5, hints 13-15).
         const int k = n - 14;
-        level::set_box_collider(at(Nuts, "Nuts", kFirstNewNut + k), true);
-        level::set_box_collider(at(colliders, "colliders", kFirstHole + k), true);
+        level::set_box_collider(level::slot(Nuts, kFirstNewNut + k, *this, "Nuts"), true);
+        level::set_box_collider(level::slot(colliders, kFirstHole + k, *this, "colliders"), true);
         level::hint(12 + k, true);
     });
     if (n == kLastNutCount)
-        chain.move(at(Tools, "Tools", 4), kNutsHolderAway, kMoveTime)
-            .move(at(Tools, "Tools", 3), kScrewdriverBack, kMoveTime)
+        chain.move(level::slot(Tools, 4, *this, "Tools"), kNutsHolderAway, kMoveTime)
+            .move(level::slot(Tools, 3, *this, "Tools"), kScrewdriverBack, kMoveTime)
             .act([this] {
-                level::set_box_collider(at(Tools, "Tools", 3), true);
-                level::set_box_collider(at(colliders, "colliders", kFirstHole), true);
+                level::set_box_collider(level::slot(Tools, 3, *this, "Tools"), true);
+                level::set_box_collider(level::slot(colliders, kFirstHole, *this, "colliders"), true);
                 level::hint(5, true);
             });
     chain.run();
@@ -530,13 +468,13 @@ void ovenscene::StopedNutsAnimation() {
     if (!level::gate(*this, "oven:turn " + std::to_string(n), n, n)) return;
     invoke("Particleplay", kSparkleDelay);
     level::stop_sound(kScrewSound);
-    GameObject* screwdriver = at(Tools, "Tools", 3);
+    GameObject* screwdriver = level::slot(Tools, 3, *this, "Tools");
     level::set_animator(screwdriver, false);
 
     if (unscrewing) {
         const int k = n - kFirstUnscrew;
         level::sound("camerascrewfalling");
-        GameObject* nut = at(Nuts, "Nuts", k);
+        GameObject* nut = level::slot(Nuts, k, *this, "Nuts");
         level::set_animator(nut, false);
         const bool last = n == kLastUnscrew;
         StepChain chain(*this);
@@ -546,12 +484,12 @@ void ovenscene::StopedNutsAnimation() {
         if (last)
             chain.act([this] {
                 level::hint(4, true);
-                level::set_box_collider(at(InternalParts, "InternalParts", 0), true);
+                level::set_box_collider(level::slot(InternalParts, 0, *this, "InternalParts"), true);
             });
         else
             chain.act([this, k] {
-                level::set_box_collider(at(Tools, "Tools", 3), true);
-                level::set_box_collider(at(Nuts, "Nuts", k + 1), true);
+                level::set_box_collider(level::slot(Tools, 3, *this, "Tools"), true);
+                level::set_box_collider(level::slot(Nuts, k + 1, *this, "Nuts"), true);
                 level::hint(kNextNutHint + k, true);
             });
         chain.run();
@@ -559,7 +497,7 @@ void ovenscene::StopedNutsAnimation() {
     }
 
     const int k = n - kFirstScrewIn;
-    level::set_animator(at(Nuts, "Nuts", kFirstNewNut + k), false);
+    level::set_animator(level::slot(Nuts, kFirstNewNut + k, *this, "Nuts"), false);
     if (n == kLastScrewIn) {
         StepChain(*this)
             .move(screwdriver, kScrewdriverGoneScrewed, kMoveTime)
@@ -575,8 +513,8 @@ void ovenscene::StopedNutsAnimation() {
     StepChain(*this)
         .move(screwdriver, kScrewdriverRest, kMoveTime)
         .act([this, k] {
-            level::set_box_collider(at(Tools, "Tools", 3), true);
-            level::set_box_collider(at(colliders, "colliders", kFirstHole + 1 + k), true);
+            level::set_box_collider(level::slot(Tools, 3, *this, "Tools"), true);
+            level::set_box_collider(level::slot(colliders, kFirstHole + 1 + k, *this, "colliders"), true);
             level::hint(kNextNutHint + k, true);
         })
         .run();

@@ -11,6 +11,11 @@
 
 namespace game {
 
+namespace level {
+template <class Self>
+struct PartDrop;
+}
+
 class ovenscene : public engine::Component {
 public:
     // Slots (filled alike on every copy):
@@ -49,7 +54,7 @@ public:
     void StopedNutsAnimation();
 
     // A row of what the drop steps take.
-    struct Take;
+    using Take = level::PartDrop<ovenscene>;
 
 private:
     // What each step takes; the idle hint shows the same rows.
@@ -73,8 +78,6 @@ private:
     void lock(engine::GameObject& tool);
     void screw_action(engine::GameObject* nut);
 
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                           int slot) const;
 };
 
 }  // namespace game

@@ -139,8 +139,8 @@ void phonescene::start() {
         const std::int32_t* n = level::count_field(*this);
         if (!n) return;
         out.drops<phonescene>(drops(), *n);
-        out.tap(at(PhoneScreenRepair, "PhoneScreenRepair", 0));
-        out.tap(at(PhoneScreenRepair, "PhoneScreenRepair", 2));
+        out.tap(level::slot(PhoneScreenRepair, 0, *this, "PhoneScreenRepair"));
+        out.tap(level::slot(PhoneScreenRepair, 2, *this, "PhoneScreenRepair"));
         out.rubs(Masks);
     }, true);
 }
@@ -148,11 +148,6 @@ void phonescene::start() {
 void phonescene::on_enable() { level::register_skip(*this, kSkipIdentifier, kCompleteOp); }
 
 void phonescene::on_disable() { level::unregister_skip(*this, kCompleteOp); }
-
-engine::GameObject* phonescene::at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                                   int slot) const {
-    return level::slot(field, slot, *this, name);
-}
 
 void phonescene::blast(int effect_slot) {
     level::effect(effect_slot);
@@ -175,11 +170,10 @@ void phonescene::BrokenGlass() {
     blast(7);
     level::sound("camerafrontcover");
     level::hint(0, false);
-    engine::GameObject* glass = at(PhoneScreenRepair, "PhoneScreenRepair", 0);
-    level::set_box_collider(glass, false);
-    engine::GameObject* part = at(PhoneScreenRepair, "PhoneScreenRepair", 1);
+    engine::GameObject* glass = level::slot(PhoneScreenRepair, 0, *this, "PhoneScreenRepair");
+    engine::GameObject* part = level::slot(PhoneScreenRepair, 1, *this, "PhoneScreenRepair");
     StepChain chain(*this);
-    for (Vec2 leg : kGlassPath) chain.move(glass, leg, kGlassLegTime);
+    level::tap_away(chain, glass, kGlassPath, kGlassLegTime);
     // Both new parts carry the same tag: each can be picked up only once it waits on screen for its turn.
     chain.move(part, kFirstPartWaits, 1.0f)
         .act([part = level::keep(part)] {
@@ -194,10 +188,10 @@ void phonescene::BrokenCamera() {
     blast(7);
     level::sound("camerafrontcover");
     level::hint(3, false);
-    engine::GameObject* camera = at(PhoneScreenRepair, "PhoneScreenRepair", 2);
+    engine::GameObject* camera = level::slot(PhoneScreenRepair, 2, *this, "PhoneScreenRepair");
     level::set_box_collider(camera, false);
-    engine::GameObject* socket = at(PhoneScreenRepair, "PhoneScreenRepair", 4);
-    engine::GameObject* part = at(PhoneScreenRepair, "PhoneScreenRepair", 3);
+    engine::GameObject* socket = level::slot(PhoneScreenRepair, 4, *this, "PhoneScreenRepair");
+    engine::GameObject* part = level::slot(PhoneScreenRepair, 3, *this, "PhoneScreenRepair");
     StepChain(*this)
         .move(camera, kBrokenCameraAway, 0.5f)
         .move(part, kSecondPartWaits, 1.0f)
@@ -259,8 +253,8 @@ void phonescene::cells_dropped(engine::GameObject& part) {
     level::set_box_collider(&object(), false);
     blast(a.effect);
     level::hint(a.hint_off, false);
-    engine::GameObject* off = at(Panels, "Panels", a.panel_off);
-    engine::GameObject* on = at(Panels, "Panels", a.panel_on);
+    engine::GameObject* off = level::slot(Panels, a.panel_off, *this, "Panels");
+    engine::GameObject* on = level::slot(Panels, a.panel_on, *this, "Panels");
     StepChain chain(*this);
     chain.jump(&part, a.lands, kJumpPower, kJumps, kJumpTime)
         .act([off = off ? off->ref() : engine::Ref<engine::GameObject>(),
@@ -268,7 +262,7 @@ void phonescene::cells_dropped(engine::GameObject& part) {
             level::set_active(off.get(), false);
             level::set_active(on.get(), true);
         })
-        .move(at(Tools, "Tools", a.tool), a.tool_at, 1.0f);
+        .move(level::slot(Tools, a.tool, *this, "Tools"), a.tool_at, 1.0f);
     if (a.rub_hints)
         chain.act([this] {
             level::hint(kRubHint, true);
@@ -294,10 +288,10 @@ void phonescene::piece_into_tray(engine::GameObject& piece) {
             if (auto* o = p.get()) level::reparent(*o, object());
         });
     if (count == kLastTrayCount) {
-        chain.move(at(Tools, "Tools", 1), kToolAway, 1.0f)
-            .move(at(Tools, "Tools", 2), kToolIn, 1.0f)
+        chain.move(level::slot(Tools, 1, *this, "Tools"), kToolAway, 1.0f)
+            .move(level::slot(Tools, 2, *this, "Tools"), kToolIn, 1.0f)
             .act([this] {
-                for (int s = 0; s < kSlotCount; ++s) level::set_box_collider(at(EmptyParts, "EmptyParts", s), true);
+                for (int s = 0; s < kSlotCount; ++s) level::set_box_collider(level::slot(EmptyParts, s, *this, "EmptyParts"), true);
             });
     }
     chain.run();
@@ -330,8 +324,8 @@ void phonescene::check() {
     // Once, when the eighth part has landed, however quickly the last ones came.
     const std::int32_t* n = level::count_field(*this);
     if (!n || !level::gate(*this, "phone:parts in", *n, kPartsDoneCount)) return;
-    level::set_box_collider(at(EmptyParts, "EmptyParts", kClosingSlot), true);
-    StepChain(*this).move(at(Tools, "Tools", 2), kToolAway, 1.0f).act([this] { closing_actions(); }).run();
+    level::set_box_collider(level::slot(EmptyParts, kClosingSlot, *this, "EmptyParts"), true);
+    StepChain(*this).move(level::slot(Tools, 2, *this, "Tools"), kToolAway, 1.0f).act([this] { closing_actions(); }).run();
 }
 
 void phonescene::part_fitted_one_at_a_time(engine::GameObject& part) {
@@ -346,18 +340,18 @@ void phonescene::part_fitted_one_at_a_time(engine::GameObject& part) {
     if (count < kLastSingleCount) {
         const int slot = count - kSingleSlotBase;
         chain.act([this, slot] {
-            level::set_box_collider(at(EmptyParts, "EmptyParts", slot), true);
-            level::set_box_collider(at(ChangeParts, "ChangeParts", slot), true);
+            level::set_box_collider(level::slot(EmptyParts, slot, *this, "EmptyParts"), true);
+            level::set_box_collider(level::slot(ChangeParts, slot, *this, "ChangeParts"), true);
         });
     } else {
-        chain.move(at(Tools, "Tools", 2), kToolAway, 1.0f).act([this] { closing_actions(); });
+        chain.move(level::slot(Tools, 2, *this, "Tools"), kToolAway, 1.0f).act([this] { closing_actions(); });
     }
     chain.run();
 }
 
 void phonescene::closing_actions() {
     level::set_box_collider(&object(), true);
-    engine::GameObject* piece = at(EmptyParts, "EmptyParts", kClosingPieceSlot);
+    engine::GameObject* piece = level::slot(EmptyParts, kClosingPieceSlot, *this, "EmptyParts");
     level::set_sorting_order(piece, kClosingPieceOrder);
     StepChain(*this).move(piece, kClosingPieceWaits, kClosingPieceTime).run();
     level::hint(kClosingHint, true);
@@ -386,8 +380,8 @@ void phonescene::MasksCheck() {
     if (!n) return;
     for (const MaskHandOver& h : kMaskHandOvers) {
         if (h.count != *n) continue;
-        level::set_mask(at(Masks, "Masks", h.done), false);
-        level::set_mask(at(Masks, "Masks", h.next), true);
+        level::set_mask(level::slot(Masks, h.done, *this, "Masks"), false);
+        level::set_mask(level::slot(Masks, h.next, *this, "Masks"), true);
         level::hint(h.hint_off, false);
         level::hint(h.hint_on, true);
         return;
@@ -395,8 +389,8 @@ void phonescene::MasksCheck() {
     if (*n != kLastMaskCount) return;
     level::hint(kLastMaskHint, false);
     level::set_box_collider(level::hint_object(kBoardHint), false);
-    engine::GameObject* tool = at(Tools, "Tools", 0);
-    engine::GameObject* camera = at(PhoneScreenRepair, "PhoneScreenRepair", 2);
+    engine::GameObject* tool = level::slot(Tools, 0, *this, "Tools");
+    engine::GameObject* camera = level::slot(PhoneScreenRepair, 2, *this, "PhoneScreenRepair");
     StepChain(*this)
         .move(tool, kCleaningToolAway, 1.0f)
         .act([tool = tool ? tool->ref() : engine::Ref<engine::GameObject>(),

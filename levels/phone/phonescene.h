@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class phonescene : public engine::Component {
 public:
@@ -63,8 +59,6 @@ private:
     void closing_actions();
 
     void blast(int effect_slot);
-    engine::GameObject* at(const std::vector<engine::Ref<engine::GameObject>>& field, const char* name,
-                           int slot) const;
 };
 
 }  // namespace game

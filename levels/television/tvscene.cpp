@@ -160,9 +160,8 @@ void tvscene::cover_off(GameObject* cover, const char* sound, GameObject* arrive
     level::sound("stars");
     level::sound(sound);
     level::hint(kTapHint, false);
-    level::set_box_collider(cover, false);
     StepChain chain(*this);
-    for (Vec2 leg : kCoverPath) chain.move(cover, leg, kCoverLegTime);
+    level::tap_away(chain, cover, kCoverPath, kCoverLegTime);
     chain.move(arrives, to, kArriveTime)
         .act([unlocks = level::keep(unlocks), hint_on] {
             level::set_box_collider(unlocks.get(), true);

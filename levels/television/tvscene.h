@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/levels/drop_fwd.h"
 
 namespace game {
-
-namespace level {
-template <class Self>
-struct Drop;
-}
 
 class tvscene : public engine::Component {
 public:
