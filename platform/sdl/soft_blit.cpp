@@ -330,6 +330,44 @@ __attribute__((target("avx512f,avx512bw"))) int bilinear_avx512(std::uint32_t* o
     }
     return n;
 }
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i div255_avx512(__m512i x) {
+    x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
+    return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+}
+
+template <bool Mod>
+__attribute__((target("avx512f,avx512bw"))) inline __m512i blend_half_avx512(__m512i s, __m512i d, __m512i mod16) {
+    __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xff), 0xff);
+    if constexpr (Mod) a = div255_avx512(_mm512_mullo_epi16(a, mod16));
+    const __m512i sv = _mm512_or_si512(s, _mm512_set1_epi64(0x00ff000000000000LL));
+    const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+    return div255_avx512(_mm512_add_epi16(_mm512_mullo_epi16(sv, a), _mm512_mullo_epi16(d, inv)));
+}
+
+// The blend of blend_avx2 sixteen pixels at a time, the row's last ones under a mask: the same pixels.
+template <bool Rgba, bool Mod>
+__attribute__((target("avx512f,avx512bw"))) int blend_avx512(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i alpha_bits = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    const __m512i mod16 = _mm512_set1_epi16(static_cast<short>(mod));
+    const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 keep = n - i >= 16 ? __mmask16(0xffff) : static_cast<__mmask16>((1u << (n - i)) - 1);
+        __m512i s = _mm512_maskz_loadu_epi32(keep, src + i);
+        if (_mm512_test_epi32_mask(s, alpha_bits) == 0) continue;  // clear
+        if constexpr (Rgba) s = _mm512_shuffle_epi8(s, order);
+        if (!Mod && _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha_bits), alpha_bits) == keep) {
+            _mm512_mask_storeu_epi32(dst + i, keep, s);
+            continue;
+        }
+        const __m512i d = _mm512_maskz_loadu_epi32(keep, dst + i);
+        const __m512i lo = blend_half_avx512<Mod>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), mod16);
+        const __m512i hi = blend_half_avx512<Mod>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), mod16);
+        _mm512_mask_storeu_epi32(dst + i, keep, _mm512_packus_epi16(lo, hi));
+    }
+    return n;
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -337,7 +375,8 @@ template <bool Rgba, bool Mod>
 void blend_row_as(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
     int i = 0;
 #if defined(MENDERY_AVX2)
-    if (has_avx2()) i = blend_avx2<Rgba, Mod>(dst, src, n, mod);
+    if (has_avx512()) i = blend_avx512<Rgba, Mod>(dst, src, n, mod);
+    else if (has_avx2()) i = blend_avx2<Rgba, Mod>(dst, src, n, mod);
 #endif
 #if defined(__SSE2__)
     i += blend_sse2<Rgba, Mod>(dst + i, src + i, n - i, mod);
