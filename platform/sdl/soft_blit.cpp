@@ -239,11 +239,144 @@ __attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, con
 }
 #endif
 
+#if defined(MENDERY_AVX2)
+// GCC 12's AVX-512 headers start some intrinsics from an undefined register, which -Wall reports; vectors
+// passed between functions of one target warn of an ABI note that does not apply within this file.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+bool has_avx512() {
+    static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return yes;
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i v, __m512i w_even, __m512i w_odd) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lo = _mm512_srli_epi32(_mm512_madd_epi16(_mm512_unpacklo_epi8(v, zero), w_even), 8);
+    const __m512i hi = _mm512_srli_epi32(_mm512_madd_epi16(_mm512_unpackhi_epi8(v, zero), w_odd), 8);
+    return _mm512_packus_epi32(lo, hi);
+}
+
+// Sixteen bilinear samples at a time where the machine has AVX-512 (chosen when the program runs), as
+// bilinear_avx2 does eight: the same arithmetic, so the pixels are the same. A group whose two halves both
+// start on clear blocks is written clear.
+__attribute__((target("avx512f,avx512bw"))) int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
+                                                               int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
+                                                               const Occupancy* occ) {
+    const __m512i steps = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i x = _mm512_add_epi32(_mm512_set1_epi32(gx), _mm512_mullo_epi32(steps, _mm512_set1_epi32(dgx)));
+    __m512i y = _mm512_add_epi32(_mm512_set1_epi32(gy), _mm512_mullo_epi32(steps, _mm512_set1_epi32(dgy)));
+    const __m512i step_x = _mm512_set1_epi32(dgx * 16), step_y = _mm512_set1_epi32(dgy * 16);
+    const __m512i zero = _mm512_setzero_si512(), hi_x = _mm512_set1_epi32(max_gx), hi_y = _mm512_set1_epi32(max_gy);
+    const __m512i vstride = _mm512_set1_epi32(stride), one = _mm512_set1_epi32(1), c255 = _mm512_set1_epi32(255);
+    const __m512i c256 = _mm512_set1_epi32(256);
+    const __m512i last_x = _mm512_set1_epi32(max_gx >> 16), last_y = _mm512_set1_epi32(max_gy >> 16);
+    const __m512i pair_order = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    // Per 128-bit lane m of half h: the weights of sample 8h + 2m (even) and 8h + 2m + 1 (odd).
+    const __m512i even_of[2] = {_mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6),
+                                _mm512_setr_epi32(8, 8, 8, 8, 10, 10, 10, 10, 12, 12, 12, 12, 14, 14, 14, 14)};
+    const __m512i odd_of[2] = {_mm512_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7),
+                               _mm512_setr_epi32(9, 9, 9, 9, 11, 11, 11, 11, 13, 13, 13, 13, 15, 15, 15, 15)};
+    const __m512i fy_of[2] = {_mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7),
+                              _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15)};
+    // After the pack, lane m holds samples 2m, 2m + 1, 8 + 2m, 9 + 2m.
+    const __m512i order = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    const auto* b64 = reinterpret_cast<const long long*>(base);
+    auto clear_at = [&](int i) {
+        const int sx = std::clamp(gx + i * dgx, 0, max_gx) >> 16, sy = std::clamp(gy + i * dgy, 0, max_gy) >> 16;
+        return occ->blocks[(sy / kBlock) * occ->columns + sx / kBlock] == 0;
+    };
+    int i = 0;
+    for (; i < n; i += 16) {
+        if (occ && clear_at(i) && clear_at(i + 8)) {
+            _mm512_storeu_si512(out + i, zero);
+            x = _mm512_add_epi32(x, step_x);
+            y = _mm512_add_epi32(y, step_y);
+            continue;
+        }
+        const __m512i cx = _mm512_min_epi32(_mm512_max_epi32(x, zero), hi_x);
+        const __m512i cy = _mm512_min_epi32(_mm512_max_epi32(y, zero), hi_y);
+        __m512i ix = _mm512_srli_epi32(cx, 16);
+        __m512i fx = _mm512_and_si512(_mm512_srli_epi32(cx, 8), c255);
+        const __mmask16 at_end = _mm512_cmpeq_epi32_mask(ix, last_x);
+        ix = _mm512_mask_sub_epi32(ix, at_end, ix, one);
+        fx = _mm512_mask_or_epi32(fx, at_end, fx, c256);
+        const __m512i iy = _mm512_srli_epi32(cy, 16);
+        const __m512i row0 = _mm512_mullo_epi32(iy, vstride);
+        const __m512i row1 = _mm512_mullo_epi32(_mm512_min_epi32(_mm512_add_epi32(iy, one), last_y), vstride);
+        const __m512i fy = _mm512_and_si512(_mm512_srli_epi32(cy, 8), c255);
+        const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(c256, fx), _mm512_slli_epi32(fx, 16));
+        const __m512i wy = _mm512_or_si512(fy, _mm512_slli_epi32(fy, 16));
+        const __m512i i0 = _mm512_add_epi32(row0, ix), i1 = _mm512_add_epi32(row1, ix);
+        __m512i rows[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i k0 = half ? _mm512_extracti64x4_epi64(i0, 1) : _mm512_castsi512_si256(i0);
+            const __m256i k1 = half ? _mm512_extracti64x4_epi64(i1, 1) : _mm512_castsi512_si256(i1);
+            const __m512i top = _mm512_shuffle_epi8(_mm512_i32gather_epi64(k0, b64, 4), pair_order);
+            const __m512i bottom = _mm512_shuffle_epi8(_mm512_i32gather_epi64(k1, b64, 4), pair_order);
+            const __m512i w_even = _mm512_permutexvar_epi32(even_of[half], wx);
+            const __m512i w_odd = _mm512_permutexvar_epi32(odd_of[half], wx);
+            const __m512i h0 = across_avx512(top, w_even, w_odd), h1 = across_avx512(bottom, w_even, w_odd);
+            const __m512i f = _mm512_permutexvar_epi32(fy_of[half], wy);
+            const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(256), f);
+            rows[half] = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(h0, inv), _mm512_mullo_epi16(h1, f)), 8);
+        }
+        _mm512_storeu_si512(out + i, _mm512_permutexvar_epi32(order, _mm512_packus_epi16(rows[0], rows[1])));
+        x = _mm512_add_epi32(x, step_x);
+        y = _mm512_add_epi32(y, step_y);
+    }
+    return n;
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i div255_avx512(__m512i x) {
+    x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
+    return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+}
+
+template <bool Mod>
+__attribute__((target("avx512f,avx512bw"))) inline __m512i blend_half_avx512(__m512i s, __m512i d, __m512i mod16) {
+    __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xff), 0xff);
+    if constexpr (Mod) a = div255_avx512(_mm512_mullo_epi16(a, mod16));
+    const __m512i sv = _mm512_or_si512(s, _mm512_set1_epi64(0x00ff000000000000LL));
+    const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+    return div255_avx512(_mm512_add_epi16(_mm512_mullo_epi16(sv, a), _mm512_mullo_epi16(d, inv)));
+}
+
+// The blend of blend_avx2 sixteen pixels at a time, the row's last ones under a mask: the same pixels.
+template <bool Rgba, bool Mod>
+__attribute__((target("avx512f,avx512bw"))) int blend_avx512(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i alpha_bits = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    const __m512i mod16 = _mm512_set1_epi16(static_cast<short>(mod));
+    const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 keep = n - i >= 16 ? __mmask16(0xffff) : static_cast<__mmask16>((1u << (n - i)) - 1);
+        __m512i s = _mm512_maskz_loadu_epi32(keep, src + i);
+        if (_mm512_test_epi32_mask(s, alpha_bits) == 0) continue;  // clear
+        if constexpr (Rgba) s = _mm512_shuffle_epi8(s, order);
+        if (!Mod && _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha_bits), alpha_bits) == keep) {
+            _mm512_mask_storeu_epi32(dst + i, keep, s);
+            continue;
+        }
+        const __m512i d = _mm512_maskz_loadu_epi32(keep, dst + i);
+        const __m512i lo = blend_half_avx512<Mod>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), mod16);
+        const __m512i hi = blend_half_avx512<Mod>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), mod16);
+        _mm512_mask_storeu_epi32(dst + i, keep, _mm512_packus_epi16(lo, hi));
+    }
+    return n;
+}
+#pragma GCC diagnostic pop
+#endif
+
 template <bool Rgba, bool Mod>
 void blend_row_as(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t mod) {
     int i = 0;
 #if defined(MENDERY_AVX2)
-    if (has_avx2()) i = blend_avx2<Rgba, Mod>(dst, src, n, mod);
+    if (has_avx512()) i = blend_avx512<Rgba, Mod>(dst, src, n, mod);
+    else if (has_avx2()) i = blend_avx2<Rgba, Mod>(dst, src, n, mod);
 #endif
 #if defined(__SSE2__)
     i += blend_sse2<Rgba, Mod>(dst + i, src + i, n - i, mod);
@@ -479,7 +612,7 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
     };
     const double inv_c = std::abs(c) < 1e-12 ? 0 : 1 / c, inv_s = std::abs(s) < 1e-12 ? 0 : -1 / s;
     // A multiple of eight, so the last samples of a row are done eight at a time too.
-    static_assert(kChunk % 8 == 0);
+    static_assert(kChunk % 16 == 0);
     std::uint32_t chunk[kChunk];
 #if defined(MENDERY_AVX2)
     // Eight samples at a time need positions that fit 16.16 in 32 bits.
@@ -516,7 +649,13 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
             const int n = std::min(kChunk, i1 - i);
             int k = 0;
 #if defined(MENDERY_AVX2)
-            if (linear && vector_linear) {
+            if (linear && vector_linear && has_avx512()) {
+                k = bilinear_avx512(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
+                                    static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy), (src.w - 1) << 16,
+                                    (src.h - 1) << 16, occ);
+                fx += dfx * k;
+                fy += dfy * k;
+            } else if (linear && vector_linear) {
                 k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
                                   static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy),
                                   (src.w - 1) << 16, (src.h - 1) << 16, true, occ);
