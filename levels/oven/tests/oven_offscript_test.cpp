@@ -25,36 +25,14 @@ using engine::GameObject;
 
 const std::string kRoot = "Levels/Oven/Stage/";
 
-class OvenOffScript : public ::testing::Test {
+class OvenOffScript : public walkthrough::GameTest {
 protected:
-    void SetUp() override {
-        walkthrough::register_types_once();
-        game::MainMenu::settingPanelCheck = false;
-        h = std::make_unique<platform::Harness>();
-        sdk::install(h->world(), {h->data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
-        ASSERT_TRUE(h->load(0));
-    }
-
     // The walkthrough from the line that starts with `from` to its end.
     ::testing::AssertionResult play_on(const std::string& from) {
-        std::ifstream in(walkthrough::file("oven"));
-        std::string line, lines;
-        bool on = false;
-        while (std::getline(in, line)) {
-            on = on || line.rfind(from, 0) == 0;
-            if (on && line.rfind("screenshot", 0) != 0) lines += line + "\n";
-        }
-        if (!on) return ::testing::AssertionFailure() << "no line \"" << from << "\"";
-        std::istringstream script(lines);
-        platform::ScriptRunner runner(*h);
-        const platform::ScriptResult r = runner.run(script, "oven.txt");
-        if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
-        return ::testing::AssertionSuccess();
+        return walkthrough::play_range(*h, walkthrough::file("oven"), from);
     }
     int count() const { return level_state::count(h->world(), "Levels/Oven"); }
     GameObject& get(const std::string& path) { return h->get(kRoot + path); }
-
-    std::unique_ptr<platform::Harness> h;
 };
 
 // The drop goes back: nothing counts, and the part is home again with its collider on.

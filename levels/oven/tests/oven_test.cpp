@@ -41,36 +41,14 @@ const std::string kBoxBack = "drag Levels/Oven/Stage/Open/InnerBox";
 const std::string kFirstNewNut = "drag Levels/Oven/Stage/Open/NutsHolder/NewNut0";
 const std::string kLastScrewIn = "drag Levels/Oven/Stage/Open/Screwdriver Levels/Oven/Stage/Open/Hole3";
 
-class Oven : public ::testing::Test {
+class Oven : public walkthrough::GameTest {
 protected:
-    void SetUp() override {
-        walkthrough::register_types_once();
-        game::MainMenu::settingPanelCheck = false;
-        h = std::make_unique<platform::Harness>();
-        sdk::install(h->world(), {h->data_dir(), std::string(MENDERY_ASSETS_DIR) + "/config"});
-        ASSERT_TRUE(h->load(0));
-    }
-    void TearDown() override { game::MainMenu::settingPanelCheck = false; }
-
     ::testing::AssertionResult play_to(const std::string& stop, bool through = false) {
         return walkthrough::play(*h, walkthrough::file("oven"), stop, through);
     }
     // Goes on from the line that starts with `from` up to (not including) the one that starts with `stop`.
     ::testing::AssertionResult play_on(const std::string& from, const std::string& stop) {
-        std::ifstream in(walkthrough::file("oven"));
-        std::string line, lines;
-        bool on = false;
-        while (std::getline(in, line)) {
-            if (line.rfind(stop, 0) == 0 && on) break;
-            on = on || line.rfind(from, 0) == 0;
-            if (on && line.rfind("screenshot", 0) != 0) lines += line + "\n";
-        }
-        if (!on) return ::testing::AssertionFailure() << "no line \"" << from << "\"";
-        std::istringstream script(lines);
-        platform::ScriptRunner runner(*h);
-        const platform::ScriptResult r = runner.run(script, "oven.txt");
-        if (!r.ok) return ::testing::AssertionFailure() << r.line << ": " << r.message;
-        return ::testing::AssertionSuccess();
+        return walkthrough::play_range(*h, walkthrough::file("oven"), from, stop);
     }
     GameObject& get(const std::string& path) { return h->get(kRoot + "/" + path); }
     int count() const { return level_state::count(h->world(), kRoot); }
@@ -93,8 +71,6 @@ protected:
         EXPECT_NEAR(o.local_position().x, x, 1e-2f) << what;
         EXPECT_NEAR(o.local_position().y, y, 1e-2f) << what;
     }
-
-    std::unique_ptr<platform::Harness> h;
 };
 
 TEST_F(Oven, TheScrewdriverIsLockedWhileANutTurnsAndTheNutKeepsItsTurn) {
