@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <unordered_map>
 
 namespace platform {
 
@@ -53,40 +51,54 @@ void RecordHash::floats(const float* f, std::size_t n) {
     }
 }
 
-namespace {
-
-// Positions of every hash in a frame, in order, to find the next occurrence after an index.
-class Occurrences {
-public:
-    explicit Occurrences(const std::vector<ItemRecord>& items) {
-        for (std::size_t i = 0; i < items.size(); ++i) at_[items[i].hash].push_back(i);
+void Occurrences::index(const std::vector<ItemRecord>& items) {
+    std::size_t size = 16;
+    while (size < 2 * items.size()) size *= 2;
+    items_ = &items;
+    mask_ = size - 1;
+    first_.assign(size, npos);
+    later_.resize(items.size());
+    // Last to first, so that each hash's indexes chain in increasing order.
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const std::size_t s = slot(items[i].hash);
+        later_[i] = first_[s];
+        first_[s] = i;
     }
-    // The first index >= from holding `hash`, or npos.
-    std::size_t next(std::uint64_t hash, std::size_t from) const {
-        auto it = at_.find(hash);
-        if (it == at_.end()) return npos;
-        auto p = std::lower_bound(it->second.begin(), it->second.end(), from);
-        return p == it->second.end() ? npos : *p;
-    }
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+}
 
-private:
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> at_;
-};
+std::size_t Occurrences::slot(std::uint64_t hash) const {
+    // The records' hashes are mixed already: their low bits pick the slot.
+    std::size_t s = static_cast<std::size_t>(hash) & mask_;
+    while (first_[s] != npos && (*items_)[first_[s]].hash != hash) s = (s + 1) & mask_;
+    return s;
+}
 
-}  // namespace
+std::size_t Occurrences::next(std::uint64_t hash, std::size_t from) const {
+    for (std::size_t k = first_[slot(hash)]; k != npos; k = later_[k])
+        if (k >= from) return k;
+    return npos;
+}
 
-void frame_changes(const std::vector<ItemRecord>& before, const std::vector<ItemRecord>& now,
-                   const TextureChangeArea& texture_area, engine::DirtyRegion& out) {
+void FrameDiff::changes(const std::vector<ItemRecord>& before, const std::vector<ItemRecord>& now,
+                        const TextureChangeArea& texture_area, engine::DirtyRegion& out, const WholeAt* whole_at) {
     // Same items in the same order is the common case, and needs no index.
     std::size_t i = 0, j = 0;
     while (i < before.size() && j < now.size() && before[i].hash == now[j].hash) ++i, ++j;
     if (i == before.size() && j == now.size()) return;
 
+    // Whether enough has changed for the caller to draw the screen whole. The rectangles of a region never
+    // touch, so their areas add up.
+    auto enough = [&] {
+        if (!whole_at) return false;
+        long long on_screen = 0;
+        for (const engine::PixelRect& r : out) on_screen += intersection(r, whole_at->screen).area();
+        return on_screen > whole_at->pixels;
+    };
     // Built only when items came, went or moved; a frame of changed colours or textures does without.
-    std::optional<Occurrences> in_before, in_now;
+    bool indexed = false;
     engine::DirtyRegion area;
     while (i < before.size() && j < now.size()) {
+        if (enough()) return;
         const ItemRecord& b = before[i];
         const ItemRecord& n = now[j];
         if (b.hash == n.hash) {
@@ -101,9 +113,9 @@ void frame_changes(const std::vector<ItemRecord>& before, const std::vector<Item
             continue;
         }
         // Skip whichever side reaches a match sooner: old items that went, or new ones that came.
-        if (!in_before) in_before.emplace(before), in_now.emplace(now);
-        const std::size_t k_old = in_before->next(n.hash, i + 1);
-        const std::size_t k_new = in_now->next(b.hash, j + 1);
+        if (!indexed) in_before_.index(before), in_now_.index(now), indexed = true;
+        const std::size_t k_old = in_before_.next(n.hash, i + 1);
+        const std::size_t k_new = in_now_.next(b.hash, j + 1);
         if (k_old == Occurrences::npos && k_new == Occurrences::npos) {
             out.add(b.bounds);
             out.add(n.bounds);
@@ -114,8 +126,8 @@ void frame_changes(const std::vector<ItemRecord>& before, const std::vector<Item
             for (; j < k_new; ++j) out.add(now[j].bounds);
         }
     }
-    for (; i < before.size(); ++i) out.add(before[i].bounds);
-    for (; j < now.size(); ++j) out.add(now[j].bounds);
+    for (; i < before.size() && !enough(); ++i) out.add(before[i].bounds);
+    for (; j < now.size() && !enough(); ++j) out.add(now[j].bounds);
 }
 
 }  // namespace platform

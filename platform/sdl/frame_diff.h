@@ -39,8 +39,40 @@ struct RecordHash {
 // and returns true, or returns false to have the item's whole extent drawn again.
 using TextureChangeArea = std::function<bool(const ItemRecord& before, const ItemRecord& now, engine::DirtyRegion& out)>;
 
-// Adds to `out` everything that differs between the two frames.
-void frame_changes(const std::vector<ItemRecord>& before, const std::vector<ItemRecord>& now,
-                   const TextureChangeArea& texture_area, engine::DirtyRegion& out);
+// Once this much of `screen` has changed the caller draws it whole: what else changed no longer matters.
+struct WholeAt {
+    engine::PixelRect screen;
+    long long pixels = 0;
+};
+
+// Positions of every hash of a frame, to find the next occurrence after an index. Its tables are kept from
+// frame to frame: a frame where everything moved would otherwise allocate for every item.
+class Occurrences {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    void index(const std::vector<ItemRecord>& items);
+    // The first index >= from holding `hash`, or npos.
+    std::size_t next(std::uint64_t hash, std::size_t from) const;
+
+private:
+    std::size_t slot(std::uint64_t hash) const;
+
+    const std::vector<ItemRecord>* items_ = nullptr;
+    std::vector<std::size_t> first_;  // open addressing: each hash's first index, npos where free
+    std::vector<std::size_t> later_;  // per index: the next index with the same hash
+    std::size_t mask_ = 0;
+};
+
+// Tells what differs between two frames, keeping its indexes for the next.
+class FrameDiff {
+public:
+    // Adds to `out` everything that differs between the two frames; with `whole_at`, it may stop as soon
+    // as `out` covers more than that share of the screen.
+    void changes(const std::vector<ItemRecord>& before, const std::vector<ItemRecord>& now, const TextureChangeArea& texture_area,
+                 engine::DirtyRegion& out, const WholeAt* whole_at = nullptr);
+
+private:
+    Occurrences in_before_, in_now_;
+};
 
 }  // namespace platform

@@ -1317,9 +1317,11 @@ bool ListRenderer::draw(const engine::RenderList& list) {
     }
     dirty_.clear();
     if (!whole) {
-        frame_changes(last_records_, records_,
+        // Past the share drawn whole anyway, the rest of the changes are not looked at.
+        const WholeAt whole_at{screen, keeps_picture_ ? static_cast<long long>(kWholeShare * static_cast<double>(screen.area())) : 0};
+        diff_.changes(last_records_, records_,
                       [&](const ItemRecord& b, const ItemRecord& n, DirtyRegion& out) { return texture_area(list, b, n, out); },
-                      dirty_);
+                      dirty_, &whole_at);
         dirty_.clip(screen);
         // A GPU back buffer holds nothing of the last frame: any change is drawn whole.
         whole = !dirty_.empty() &&

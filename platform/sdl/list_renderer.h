@@ -199,6 +199,7 @@ private:
 
     // The last frame drawn, and this one.
     std::vector<ItemRecord> last_records_, records_;
+    FrameDiff diff_;  // what changed since the last frame, its indexes kept
     std::vector<ItemInfo> infos_, last_infos_;
     // Each quad as it was, to take its record over unchanged when it comes again byte for byte.
     std::vector<engine::QuadItem> quads_, last_quads_;

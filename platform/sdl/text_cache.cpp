@@ -30,13 +30,19 @@ TextCache::~TextCache() {
 
 fs::path TextCache::font_file(const std::string& name, bool bold) const { return find_font_file(name, bold, font_dir_); }
 
+const fs::path& TextCache::found_file(const std::string& name, bool bold) {
+    auto key = std::make_tuple(name, bold);
+    if (auto it = files_.find(key); it != files_.end()) return it->second;
+    return files_[key] = font_file(name, bold);
+}
+
 TTF_Font* TextCache::font(const std::string& name, int pixel_size, bool bold, bool& synthetic_bold) {
     if (!TTF_WasInit()) return nullptr;
-    fs::path file = font_file(name, bold);
+    fs::path file = found_file(name, bold);
     if (file.empty()) {
         if (warned_.insert(name).second)
             engine::Log::warning("Font \"" + name + "\" not found in " + font_dir_.string() + "; using DejaVuSans");
-        file = font_file(engine::Text::kDefaultFont, bold);
+        file = found_file(engine::Text::kDefaultFont, bold);
         if (file.empty()) return nullptr;
     }
     synthetic_bold = bold && file.stem().string().find("Bold") == std::string::npos;

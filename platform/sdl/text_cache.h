@@ -45,6 +45,7 @@ public:
 
 private:
     TTF_Font* font(const std::string& name, int pixel_size, bool bold, bool& synthetic_bold);
+    const std::filesystem::path& found_file(const std::string& name, bool bold);
 
     using Key = std::tuple<std::string, std::string, int, bool, int, int, std::uint32_t>;
     struct Entry {
@@ -55,6 +56,9 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path font_dir_;
     std::map<std::tuple<std::string, int>, TTF_Font*> fonts_;  // file, size
+    // Where each name's font was found (looking reads folders): a label that changes every frame would
+    // look again each time.
+    std::map<std::tuple<std::string, bool>, std::filesystem::path> files_;
     std::map<Key, Entry> images_;
     std::size_t bytes_ = 0;
     std::set<std::string> warned_;
