@@ -253,11 +253,11 @@ bool has_avx512() {
     return yes;
 }
 
-__attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i v, __m512i w_even, __m512i w_odd) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i lo = _mm512_srli_epi32(_mm512_madd_epi16(_mm512_unpacklo_epi8(v, zero), w_even), 8);
-    const __m512i hi = _mm512_srli_epi32(_mm512_madd_epi16(_mm512_unpackhi_epi8(v, zero), w_odd), 8);
-    return _mm512_packus_epi32(lo, hi);
+// One sample of each pair of pixels in `v` (per 128-bit lane: the even sample's two pixels, then the odd
+// one's) blended across by its weights (256 - fx, fx): per channel the pair's two bytes as 16-bit words
+// (`order`), multiplied and added. The sums fit 16 bits; the caller takes their top byte.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i v, __m512i order, __m512i w) {
+    return _mm512_madd_epi16(_mm512_shuffle_epi8(v, order), w);
 }
 
 // Sixteen bilinear samples at a time where the machine has AVX-512 (chosen when the program runs), as
@@ -274,7 +274,9 @@ __attribute__((target("avx512f,avx512bw"))) int bilinear_avx512(std::uint32_t* o
     const __m512i vstride = _mm512_set1_epi32(stride), one = _mm512_set1_epi32(1), c255 = _mm512_set1_epi32(255);
     const __m512i c256 = _mm512_set1_epi32(256);
     const __m512i last_x = _mm512_set1_epi32(max_gx >> 16), last_y = _mm512_set1_epi32(max_gy >> 16);
-    const __m512i pair_order = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+    // A pair of pixels (B G R A, B G R A) as words B B G G R R A A, for the even sample of a lane and the odd.
+    const __m512i even_pair = _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m512i odd_pair = _mm512_broadcast_i32x4(_mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
     // Per 128-bit lane m of half h: the weights of sample 8h + 2m (even) and 8h + 2m + 1 (odd).
     const __m512i even_of[2] = {_mm512_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6),
                                 _mm512_setr_epi32(8, 8, 8, 8, 10, 10, 10, 10, 12, 12, 12, 12, 14, 14, 14, 14)};
@@ -305,21 +307,24 @@ __attribute__((target("avx512f,avx512bw"))) int bilinear_avx512(std::uint32_t* o
         ix = _mm512_mask_sub_epi32(ix, at_end, ix, one);
         fx = _mm512_mask_or_epi32(fx, at_end, fx, c256);
         const __m512i iy = _mm512_srli_epi32(cy, 16);
-        const __m512i row0 = _mm512_mullo_epi32(iy, vstride);
-        const __m512i row1 = _mm512_mullo_epi32(_mm512_min_epi32(_mm512_add_epi32(iy, one), last_y), vstride);
         const __m512i fy = _mm512_and_si512(_mm512_srli_epi32(cy, 8), c255);
         const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(c256, fx), _mm512_slli_epi32(fx, 16));
         const __m512i wy = _mm512_or_si512(fy, _mm512_slli_epi32(fy, 16));
-        const __m512i i0 = _mm512_add_epi32(row0, ix), i1 = _mm512_add_epi32(row1, ix);
+        // The row under a sample's is the next one, but in the last row (whose weight is then 0) itself.
+        const __m512i i0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstride), ix);
+        const __m512i i1 = _mm512_mask_add_epi32(i0, _mm512_cmplt_epu32_mask(iy, last_y), i0, vstride);
         __m512i rows[2];
         for (int half = 0; half < 2; ++half) {
             const __m256i k0 = half ? _mm512_extracti64x4_epi64(i0, 1) : _mm512_castsi512_si256(i0);
             const __m256i k1 = half ? _mm512_extracti64x4_epi64(i1, 1) : _mm512_castsi512_si256(i1);
-            const __m512i top = _mm512_shuffle_epi8(_mm512_i32gather_epi64(k0, b64, 4), pair_order);
-            const __m512i bottom = _mm512_shuffle_epi8(_mm512_i32gather_epi64(k1, b64, 4), pair_order);
+            const __m512i top = _mm512_i32gather_epi64(k0, b64, 4), bottom = _mm512_i32gather_epi64(k1, b64, 4);
             const __m512i w_even = _mm512_permutexvar_epi32(even_of[half], wx);
             const __m512i w_odd = _mm512_permutexvar_epi32(odd_of[half], wx);
-            const __m512i h0 = across_avx512(top, w_even, w_odd), h1 = across_avx512(bottom, w_even, w_odd);
+            // Per lane the even sample's four channels, then the odd one's; (sum >> 8) as it was taken in 32 bits.
+            const __m512i h0 = _mm512_srli_epi16(
+                _mm512_packus_epi32(across_avx512(top, even_pair, w_even), across_avx512(top, odd_pair, w_odd)), 8);
+            const __m512i h1 = _mm512_srli_epi16(
+                _mm512_packus_epi32(across_avx512(bottom, even_pair, w_even), across_avx512(bottom, odd_pair, w_odd)), 8);
             const __m512i f = _mm512_permutexvar_epi32(fy_of[half], wy);
             const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(256), f);
             rows[half] = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(h0, inv), _mm512_mullo_epi16(h1, f)), 8);
