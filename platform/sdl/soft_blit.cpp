@@ -263,7 +263,7 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i
 // Sixteen bilinear samples at a time where the machine has AVX-512 (chosen when the program runs), as
 // bilinear_avx2 does eight: the same arithmetic, so the pixels are the same. A group whose two halves both
 // start on clear blocks is written clear.
-__attribute__((target("avx512f,avx512bw"))) int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
+__attribute__((target("avx512f,avx512bw"))) inline int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
                                                                int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
                                                                const Occupancy* occ) {
     const __m512i steps = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -434,6 +434,110 @@ inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
     return lerp(lerp(p00, p10, fx), lerp(p01, p11, fx), fy);
 }
 
+// The geometry of one turned copy: its box on the screen and, per row, the columns the shape covers and the
+// source position of the first.
+struct TurnedRow {
+    int i0 = 0, i1 = 0;         // columns of the box
+    std::int64_t fx = 0, fy = 0;  // 16.16 source position at i0
+};
+
+struct Turn {
+    static constexpr double kOne = 65536.0;
+    PixelRect box;
+    double cx, cy, w, h, c, s, kx, ky, su, sv, inv_c, inv_s;
+    std::int64_t dfx, dfy;
+    Flip flip;
+
+    Turn(const PixelRect& src, float cx_, float cy_, float w_, float h_, double degrees, Flip f)
+        : cx(cx_), cy(cy_), w(w_), h(h_), flip(f) {
+        const double rad = degrees * 3.14159265358979323846 / 180.0;
+        c = std::cos(rad);
+        s = std::sin(rad);
+        // The turned rectangle's extent on the screen.
+        const double ex = 0.5 * (std::abs(w * c) + std::abs(h * s)), ey = 0.5 * (std::abs(w * s) + std::abs(h * c));
+        box = {static_cast<int>(std::floor(cx - ex)) - 1, static_cast<int>(std::floor(cy - ey)) - 1,
+               static_cast<int>(std::ceil(2 * ex)) + 3, static_cast<int>(std::ceil(2 * ey)) + 3};
+        // A screen pixel's offset from the centre turned back by the angle is its point (u, v) in the upright
+        // w x h rectangle; along a row u grows by cos and v falls by sin. Source pixels per rectangle unit:
+        kx = src.w / w;
+        ky = src.h / h;
+        // Sampling runs in 16.16 fixed point over the source rectangle, flips folded into the steps.
+        su = (flip.x ? -c : c) * kx * kOne;
+        sv = (flip.y ? s : -s) * ky * kOne;
+        inv_c = std::abs(c) < 1e-12 ? 0 : 1 / c;
+        inv_s = std::abs(s) < 1e-12 ? 0 : -1 / s;
+        dfx = static_cast<std::int64_t>(su);
+        dfy = static_cast<std::int64_t>(sv);
+    }
+
+    // Row ty of the box within `d` (the box clipped); false when the shape leaves it empty.
+    bool row(int ty, const PixelRect& d, TurnedRow& r) const {
+        // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
+        // comes out the same whatever clip it is drawn under (a partial redraw matches a whole one).
+        const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
+        const double u = dx * c + dy * s + 0.5 * w, v = -dx * s + dy * c + 0.5 * h;
+        double first = 0, last = box.w;
+        span(u, c, inv_c, 0, w, first, last);
+        span(v, -s, inv_s, 0, h, first, last);
+        const int start = std::max(0, static_cast<int>(std::ceil(first - 1e-9)));
+        r.i0 = std::max(start, d.x - box.x);
+        r.i1 = std::min({box.w, d.right() - box.x, static_cast<int>(std::ceil(last - 1e-9))});
+        if (r.i0 >= r.i1) return false;
+        // Fixed-point source position of the shape's first column (flipped where asked), stepped to i0.
+        const double fu0 = (flip.x ? w - (u + start * c) : u + start * c) * kx;
+        const double fv0 = (flip.y ? h - (v - start * s) : v - start * s) * ky;
+        r.fx = static_cast<std::int64_t>(fu0 * kOne) + dfx * (r.i0 - start);
+        r.fy = static_cast<std::int64_t>(fv0 * kOne) + dfy * (r.i0 - start);
+        return true;
+    }
+
+private:
+    // The columns i of a row where lo <= a + i * k < hi (inv: 1 / k, taken once for every row).
+    static void span(double a, double k, double inv, double lo, double hi, double& first, double& last) {
+        if (std::abs(k) < 1e-12) {
+            if (!(a >= lo && a < hi)) last = -1e18;
+            return;
+        }
+        double i0 = (lo - a) * inv, i1 = (hi - a) * inv;
+        if (k < 0) std::swap(i0, i1);
+        first = std::max(first, i0);
+        last = std::min(last, i1);
+    }
+};
+
+#if defined(MENDERY_AVX2)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+// Every row of a turned copy sampled sixteen at a time and blended (or set) in one function of the
+// machine's widest vectors, so its constants are made once per copy rather than once per row.
+template <bool Blend, bool Rgba, bool Mod>
+__attribute__((target("avx512f,avx512bw"))) void turned_avx512(const Target& to, const PixelRect& d, const Turn& t, const Source& from,
+                                                              const PixelRect& src, std::uint8_t alpha, const Occupancy* occ) {
+    std::uint32_t chunk[kChunk];
+    const std::uint32_t* base = row_of(from, src.y) + src.x;
+    for (int ty = d.y; ty < d.bottom(); ++ty) {
+        TurnedRow r;
+        if (!t.row(ty, d, r)) continue;
+        std::int64_t fx = r.fx, fy = r.fy;
+        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + t.box.x;
+        for (int i = r.i0; i < r.i1; i += kChunk) {
+            const int n = std::min(kChunk, r.i1 - i);
+            bilinear_avx512(chunk, n, base, from.stride, static_cast<int>(fx - 32768), static_cast<int>(fy - 32768),
+                            static_cast<int>(t.dfx), static_cast<int>(t.dfy), (src.w - 1) << 16, (src.h - 1) << 16, occ);
+            fx += t.dfx * n;
+            fy += t.dfy * n;
+            if constexpr (Blend) blend_avx512<Rgba, Mod>(out + i, chunk, n, alpha);
+            else set_row(out + i, chunk, n, from.rgba);
+        }
+    }
+}
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 
 Occupancy occupancy_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint8_t>& out) {
@@ -589,86 +693,51 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
     // Far past any screen (or not a number) is left out rather than overflowing the pixel arithmetic.
     constexpr float kFar = 1e7f;
     if (!(std::abs(cx) < kFar && std::abs(cy) < kFar && w < kFar && h < kFar && std::abs(degrees) < 1e9)) return;
-    const double rad = degrees * 3.14159265358979323846 / 180.0;
-    const double c = std::cos(rad), s = std::sin(rad);
-    // The turned rectangle's extent on the screen.
-    const double ex = 0.5 * (std::abs(w * c) + std::abs(h * s)), ey = 0.5 * (std::abs(w * s) + std::abs(h * c));
-    const PixelRect box{static_cast<int>(std::floor(cx - ex)) - 1, static_cast<int>(std::floor(cy - ey)) - 1,
-                        static_cast<int>(std::ceil(2 * ex)) + 3, static_cast<int>(std::ceil(2 * ey)) + 3};
-    const PixelRect d = clipped(to, clip, box);
+    const Turn t(src, cx, cy, w, h, degrees, flip);
+    const PixelRect d = clipped(to, clip, t.box);
     if (d.empty()) return;
-    // A screen pixel's offset from the centre turned back by the angle is its point (u, v) in the upright
-    // w x h rectangle; along a row u grows by cos and v falls by sin. Source pixels per rectangle unit:
-    const double kx = src.w / static_cast<double>(w), ky = src.h / static_cast<double>(h);
-    // Sampling runs in 16.16 fixed point over the source rectangle, flips folded into the steps.
-    constexpr double kOne = 65536.0;
-    const double su = (flip.x ? -c : c) * kx * kOne, sv = (flip.y ? s : -s) * ky * kOne;
     const std::int64_t max_x = static_cast<std::int64_t>(src.w) << 16, max_y = static_cast<std::int64_t>(src.h) << 16;
-    // The columns i of a row where lo <= a + i * k < hi (inv: 1 / k, taken once for every row).
-    auto span = [](double a, double k, double inv, double lo, double hi, double& first, double& last) {
-        if (std::abs(k) < 1e-12) {
-            if (!(a >= lo && a < hi)) last = -1e18;
-            return;
-        }
-        double i0 = (lo - a) * inv, i1 = (hi - a) * inv;
-        if (k < 0) std::swap(i0, i1);
-        first = std::max(first, i0);
-        last = std::min(last, i1);
-    };
-    const double inv_c = std::abs(c) < 1e-12 ? 0 : 1 / c, inv_s = std::abs(s) < 1e-12 ? 0 : -1 / s;
     // A multiple of eight, so the last samples of a row are done eight at a time too.
     static_assert(kChunk % 16 == 0);
-    std::uint32_t chunk[kChunk];
 #if defined(MENDERY_AVX2)
     // Eight samples at a time need positions that fit 16.16 in 32 bits.
     const bool vector_linear = has_avx2() && src.w >= 2 && src.w < 16384 && src.h < 16384 &&
-                               std::abs(su) < 8.0 * kOne * 1024 && std::abs(sv) < 8.0 * kOne * 1024;
+                               std::abs(t.su) < 8.0 * Turn::kOne * 1024 && std::abs(t.sv) < 8.0 * Turn::kOne * 1024;
     // Clear blocks are skipped when blending a picture whose occupancy is known over the whole rectangle
     // read, and eight steps and a neighbour stay within a block.
     const Occupancy* occ = blend && occupancy && occupancy->blocks && src.x == 0 && src.y == 0 && src.w == from.width &&
-                                   src.h == from.height && 7 * std::abs(su) + kOne <= kBlock * kOne &&
-                                   7 * std::abs(sv) + kOne <= kBlock * kOne
+                                   src.h == from.height && 7 * std::abs(t.su) + Turn::kOne <= kBlock * Turn::kOne &&
+                                   7 * std::abs(t.sv) + Turn::kOne <= kBlock * Turn::kOne
                                ? occupancy
                                : nullptr;
+    if (linear && vector_linear && has_avx512()) {
+        if (!blend) turned_avx512<false, false, false>(to, d, t, from, src, alpha, occ);
+        else if (from.rgba) alpha == 255 ? turned_avx512<true, true, false>(to, d, t, from, src, alpha, occ)
+                                         : turned_avx512<true, true, true>(to, d, t, from, src, alpha, occ);
+        else alpha == 255 ? turned_avx512<true, false, false>(to, d, t, from, src, alpha, occ)
+                          : turned_avx512<true, false, true>(to, d, t, from, src, alpha, occ);
+        return;
+    }
 #endif
+    std::uint32_t chunk[kChunk];
     for (int ty = d.y; ty < d.bottom(); ++ty) {
-        // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
-        // comes out the same whatever clip it is drawn under (a partial redraw matches a whole one).
-        const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
-        const double u = dx * c + dy * s + 0.5 * w, v = -dx * s + dy * c + 0.5 * h;
-        double first = 0, last = box.w;
-        span(u, c, inv_c, 0, w, first, last);
-        span(v, -s, inv_s, 0, h, first, last);
-        const int start = std::max(0, static_cast<int>(std::ceil(first - 1e-9)));
-        const int i0 = std::max(start, d.x - box.x);
-        const int i1 = std::min({box.w, d.right() - box.x, static_cast<int>(std::ceil(last - 1e-9))});
-        if (i0 >= i1) continue;
-        // Fixed-point source position of the shape's first column (flipped where asked), stepped to i0.
-        const double fu0 = (flip.x ? w - (u + start * c) : u + start * c) * kx;
-        const double fv0 = (flip.y ? h - (v - start * s) : v - start * s) * ky;
-        const auto dfx = static_cast<std::int64_t>(su), dfy = static_cast<std::int64_t>(sv);
-        std::int64_t fx = static_cast<std::int64_t>(fu0 * kOne) + dfx * (i0 - start);
-        std::int64_t fy = static_cast<std::int64_t>(fv0 * kOne) + dfy * (i0 - start);
-        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + box.x;
-        for (int i = i0; i < i1; i += kChunk) {
-            const int n = std::min(kChunk, i1 - i);
+        TurnedRow r;
+        if (!t.row(ty, d, r)) continue;
+        std::int64_t fx = r.fx, fy = r.fy;
+        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + t.box.x;
+        for (int i = r.i0; i < r.i1; i += kChunk) {
+            const int n = std::min(kChunk, r.i1 - i);
             int k = 0;
 #if defined(MENDERY_AVX2)
-            if (linear && vector_linear && has_avx512()) {
-                k = bilinear_avx512(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
-                                    static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy), (src.w - 1) << 16,
-                                    (src.h - 1) << 16, occ);
-                fx += dfx * k;
-                fy += dfy * k;
-            } else if (linear && vector_linear) {
+            if (linear && vector_linear) {
                 k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
-                                  static_cast<int>(fy - 32768), static_cast<int>(dfx), static_cast<int>(dfy),
+                                  static_cast<int>(fy - 32768), static_cast<int>(t.dfx), static_cast<int>(t.dfy),
                                   (src.w - 1) << 16, (src.h - 1) << 16, true, occ);
-                fx += dfx * k;
-                fy += dfy * k;
+                fx += t.dfx * k;
+                fy += t.dfy * k;
             }
 #endif
-            for (; k < n; ++k, fx += dfx, fy += dfy) {
+            for (; k < n; ++k, fx += t.dfx, fy += t.dfy) {
                 if (!linear) {
                     const int x = static_cast<int>(std::clamp<std::int64_t>(fx, 0, max_x - 1) >> 16);
                     const int y = static_cast<int>(std::clamp<std::int64_t>(fy, 0, max_y - 1) >> 16);
