@@ -263,7 +263,7 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i
 // Sixteen bilinear samples at a time where the machine has AVX-512 (chosen when the program runs), as
 // bilinear_avx2 does eight: the same arithmetic, so the pixels are the same. A group whose two halves both
 // start on clear blocks is written clear.
-__attribute__((target("avx512f,avx512bw"))) inline int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
                                                                int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
                                                                const Occupancy* occ) {
     const __m512i steps = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -470,8 +470,9 @@ struct Turn {
         dfy = static_cast<std::int64_t>(sv);
     }
 
-    // Row ty of the box within `d` (the box clipped); false when the shape leaves it empty.
-    bool row(int ty, const PixelRect& d, TurnedRow& r) const {
+    // Row ty of the box within `d` (the box clipped); false when the shape leaves it empty. Made part of each
+    // row loop, so that the machine's own rounding instructions are used where the loop has them.
+    __attribute__((always_inline)) bool row(int ty, const PixelRect& d, TurnedRow& r) const {
         // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
         // comes out the same whatever clip it is drawn under (a partial redraw matches a whole one).
         const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
