@@ -261,8 +261,7 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i
 }
 
 // Sixteen bilinear samples at a time where the machine has AVX-512 (chosen when the program runs), as
-// bilinear_avx2 does eight: the same arithmetic, so the pixels are the same. A group whose two halves both
-// start on clear blocks is written clear.
+// bilinear_avx2 does eight: the same arithmetic, so the pixels are the same.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
                                                                int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
                                                                const Occupancy* occ) {
@@ -293,7 +292,10 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_a
     };
     int i = 0;
     for (; i < n; i += 16) {
-        if (occ && clear_at(i) && clear_at(i + 8)) {
+        // Each half of eight is sampled only when it holds samples of the row that can land on a pixel that
+        // is not clear (as bilinear_avx2 decides for its eight); the other is left clear.
+        const bool need[2] = {!(occ && clear_at(i)), n - i > 8 && !(occ && clear_at(i + 8))};
+        if (!need[0] && !need[1]) {
             _mm512_storeu_si512(out + i, zero);
             x = _mm512_add_epi32(x, step_x);
             y = _mm512_add_epi32(y, step_y);
@@ -315,6 +317,10 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_a
         const __m512i i1 = _mm512_mask_add_epi32(i0, _mm512_cmplt_epu32_mask(iy, last_y), i0, vstride);
         __m512i rows[2];
         for (int half = 0; half < 2; ++half) {
+            if (!need[half]) {
+                rows[half] = zero;
+                continue;
+            }
             const __m256i k0 = half ? _mm512_extracti64x4_epi64(i0, 1) : _mm512_castsi512_si256(i0);
             const __m256i k1 = half ? _mm512_extracti64x4_epi64(i1, 1) : _mm512_castsi512_si256(i1);
             const __m512i top = _mm512_i32gather_epi64(k0, b64, 4), bottom = _mm512_i32gather_epi64(k1, b64, 4);
