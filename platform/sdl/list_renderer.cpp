@@ -294,8 +294,13 @@ void ListRenderer::paint() {
     // helpers costs more than they save.
     constexpr long long kBandWork = 128 * 1024;
     long long work = 0;
-    for (const soft::Op& op : ops_) {
-        const long long area = intersection(op.extent(), clip_).area();
+    // Each op's rows on the screen, worked out once for every band.
+    extents_.resize(ops_.size());
+    for (std::size_t k = 0; k < ops_.size(); ++k) {
+        const soft::Op& op = ops_[k];
+        const PixelRect e = intersection(op.extent(), clip_);
+        extents_[k] = {e.y, e.bottom()};
+        const long long area = e.area();
         work += op.kind == soft::Op::Kind::Rotated ? 2 * area : op.blend ? area : area / 8;
     }
     // Twice as many bands as threads: one that finds more to draw than the others holds the rest up less.
@@ -304,8 +309,8 @@ void ListRenderer::paint() {
         const int y0 = clip_.y + static_cast<int>(static_cast<long long>(clip_.h) * b / bands);
         const int y1 = clip_.y + static_cast<int>(static_cast<long long>(clip_.h) * (b + 1) / bands);
         const PixelRect rows{clip_.x, y0, clip_.w, y1 - y0};
-        for (const soft::Op& op : ops_)
-            if (!intersection(op.extent(), rows).empty()) op.draw(target_, rows);
+        for (std::size_t k = 0; k < ops_.size(); ++k)
+            if (extents_[k].first < y1 && extents_[k].second > y0) ops_[k].draw(target_, rows);
     };
     pool_->run(bands, band);
     ops_.clear();

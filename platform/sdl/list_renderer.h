@@ -183,6 +183,7 @@ private:
     bool direct_ = false;         // drawing into target_ with our own blitter
     soft::Target target_;
     std::vector<soft::Op> ops_;
+    std::vector<std::pair<int, int>> extents_;  // per op: its first and past-last row within the clip
     std::unique_ptr<BandPool> pool_;
     engine::PixelRect clip_;      // of the pass being drawn
     TextCache text_;

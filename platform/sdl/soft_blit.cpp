@@ -47,10 +47,8 @@ inline void blend_one(std::uint32_t& d, std::uint32_t s, std::uint32_t mod) {
 }
 
 #if defined(__SSE2__)
-inline __m128i div255(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
+// (y + (y >> 8)) >> 8 of y = x + 128 is (y * 257) >> 16 for every 16-bit y: one multiply for two shifts.
+inline __m128i div255(__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257)); }
 
 inline __m128i swizzle(__m128i p) {
     const __m128i low = _mm_set1_epi32(0xff);
@@ -98,8 +96,7 @@ int blend_sse2(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_
 #define MENDERY_AVX2 1
 // The same eight pixels at a time, on machines that have AVX2 (chosen when the program runs).
 __attribute__((target("avx2"))) inline __m256i div255_avx2(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // R and B change places within each pixel.
@@ -343,13 +340,14 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_a
 }
 
 __attribute__((target("avx512f,avx512bw"))) inline __m512i div255_avx512(__m512i x) {
-    x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
-    return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
 }
 
 template <bool Mod>
 __attribute__((target("avx512f,avx512bw"))) inline __m512i blend_half_avx512(__m512i s, __m512i d, __m512i mod16) {
-    __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xff), 0xff);
+    // Each pixel's alpha word in its four.
+    const __m512i alpha_words = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    __m512i a = _mm512_shuffle_epi8(s, alpha_words);
     if constexpr (Mod) a = div255_avx512(_mm512_mullo_epi16(a, mod16));
     const __m512i sv = _mm512_or_si512(s, _mm512_set1_epi64(0x00ff000000000000LL));
     const __m512i inv = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
