@@ -236,6 +236,128 @@ __attribute__((target("avx2"))) int bilinear_avx2(std::uint32_t* out, int n, con
 }
 #endif
 
+const std::uint32_t* row_of(const Source& s, int y) { return s.pixels + static_cast<std::ptrdiff_t>(y) * s.stride; }
+
+// n source pixels set over n target pixels.
+void set_row(std::uint32_t* dst, const std::uint32_t* src, int n, bool rgba) {
+    if (!rgba) std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+    else to_argb(dst, src, n);
+}
+
+// The geometry of one turned copy: its box on the screen and, per row, the columns the shape covers and the
+// source position of the first.
+struct TurnedRow {
+    int i0 = 0, i1 = 0;         // columns of the box
+    std::int64_t fx = 0, fy = 0;  // 16.16 source position at i0
+};
+
+struct Turn {
+    static constexpr double kOne = 65536.0;
+    PixelRect box;
+    double cx, cy, w, h, c, s, kx, ky, su, sv, inv_c, inv_s;
+    std::int64_t dfx, dfy;
+    Flip flip;
+
+    Turn(const PixelRect& src, float cx_, float cy_, float w_, float h_, double degrees, Flip f)
+        : cx(cx_), cy(cy_), w(w_), h(h_), flip(f) {
+        const double rad = degrees * 3.14159265358979323846 / 180.0;
+        c = std::cos(rad);
+        s = std::sin(rad);
+        // The turned rectangle's extent on the screen.
+        const double ex = 0.5 * (std::abs(w * c) + std::abs(h * s)), ey = 0.5 * (std::abs(w * s) + std::abs(h * c));
+        box = {static_cast<int>(std::floor(cx - ex)) - 1, static_cast<int>(std::floor(cy - ey)) - 1,
+               static_cast<int>(std::ceil(2 * ex)) + 3, static_cast<int>(std::ceil(2 * ey)) + 3};
+        // A screen pixel's offset from the centre turned back by the angle is its point (u, v) in the upright
+        // w x h rectangle; along a row u grows by cos and v falls by sin. Source pixels per rectangle unit:
+        kx = src.w / w;
+        ky = src.h / h;
+        // Sampling runs in 16.16 fixed point over the source rectangle, flips folded into the steps.
+        su = (flip.x ? -c : c) * kx * kOne;
+        sv = (flip.y ? s : -s) * ky * kOne;
+        inv_c = std::abs(c) < 1e-12 ? 0 : 1 / c;
+        inv_s = std::abs(s) < 1e-12 ? 0 : -1 / s;
+        dfx = static_cast<std::int64_t>(su);
+        dfy = static_cast<std::int64_t>(sv);
+    }
+
+    // Row ty of the box within `d` (the box clipped); false when the shape leaves it empty. Made part of each
+    // row loop, so that the machine's own rounding instructions are used where the loop has them.
+    __attribute__((always_inline)) bool row(int ty, const PixelRect& d, TurnedRow& r) const {
+        // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
+        // comes out the same whatever clip it is drawn under (a partial redraw matches a whole one).
+        const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
+        const double u = dx * c + dy * s + 0.5 * w, v = -dx * s + dy * c + 0.5 * h;
+        double first = 0, last = box.w;
+        span(u, c, inv_c, 0, w, first, last);
+        span(v, -s, inv_s, 0, h, first, last);
+        const int start = std::max(0, static_cast<int>(std::ceil(first - 1e-9)));
+        r.i0 = std::max(start, d.x - box.x);
+        r.i1 = std::min({box.w, d.right() - box.x, static_cast<int>(std::ceil(last - 1e-9))});
+        if (r.i0 >= r.i1) return false;
+        // Fixed-point source position of the shape's first column (flipped where asked), stepped to i0.
+        const double fu0 = (flip.x ? w - (u + start * c) : u + start * c) * kx;
+        const double fv0 = (flip.y ? h - (v - start * s) : v - start * s) * ky;
+        r.fx = static_cast<std::int64_t>(fu0 * kOne) + dfx * (r.i0 - start);
+        r.fy = static_cast<std::int64_t>(fv0 * kOne) + dfy * (r.i0 - start);
+        return true;
+    }
+
+private:
+    // The columns i of a row where lo <= a + i * k < hi (inv: 1 / k, taken once for every row).
+    static void span(double a, double k, double inv, double lo, double hi, double& first, double& last) {
+        if (std::abs(k) < 1e-12) {
+            if (!(a >= lo && a < hi)) last = -1e18;
+            return;
+        }
+        double i0 = (lo - a) * inv, i1 = (hi - a) * inv;
+        if (k < 0) std::swap(i0, i1);
+        first = std::max(first, i0);
+        last = std::min(last, i1);
+    }
+};
+
+// A run of up to kChunk samples of one row of a turned copy: where it goes, how many, the source position of
+// its first.
+struct TurnedChunk {
+    std::uint32_t* out = nullptr;
+    int n = 0;
+    std::int64_t fx = 0, fy = 0;
+};
+
+// The runs of a turned copy within `d` (its box clipped), row by row.
+class TurnedChunks {
+public:
+    TurnedChunks(const Target& to, const PixelRect& d, const Turn& t) : to_(to), d_(d), t_(t), ty_(d.y - 1) {}
+
+    __attribute__((always_inline)) bool next(TurnedChunk& c) {
+        while (i_ >= r_.i1) {
+            if (++ty_ >= d_.bottom()) return false;
+            if (!t_.row(ty_, d_, r_)) {
+                i_ = r_.i1 = 0;
+                continue;
+            }
+            i_ = r_.i0;
+            fx_ = r_.fx;
+            fy_ = r_.fy;
+            row_ = to_.pixels + static_cast<std::ptrdiff_t>(ty_) * to_.stride + t_.box.x;
+        }
+        c = {row_ + i_, std::min(kChunk, r_.i1 - i_), fx_, fy_};
+        i_ += c.n;
+        fx_ += t_.dfx * c.n;
+        fy_ += t_.dfy * c.n;
+        return true;
+    }
+
+private:
+    const Target& to_;
+    const PixelRect& d_;
+    const Turn& t_;
+    int ty_, i_ = 0;
+    TurnedRow r_;
+    std::int64_t fx_ = 0, fy_ = 0;
+    std::uint32_t* row_ = nullptr;
+};
+
 #if defined(MENDERY_AVX2)
 // GCC 12's AVX-512 headers start some intrinsics from an undefined register, which -Wall reports; vectors
 // passed between functions of one target warn of an ABI note that does not apply within this file.
@@ -377,6 +499,22 @@ __attribute__((target("avx512f,avx512bw"))) int blend_avx512(std::uint32_t* dst,
     }
     return n;
 }
+
+// Every row of a turned copy sampled sixteen at a time and blended (or set) in one function of the
+// machine's widest vectors, so its constants are made once per copy rather than once per row.
+template <bool Blend, bool Rgba, bool Mod>
+__attribute__((target("avx512f,avx512bw"))) void turned_avx512(const Target& to, const PixelRect& d, const Turn& t, const Source& from,
+                                                              const PixelRect& src, std::uint8_t alpha, const Occupancy* occ) {
+    std::uint32_t chunk[kChunk];
+    const std::uint32_t* base = row_of(from, src.y) + src.x;
+    TurnedChunks chunks(to, d, t);
+    for (TurnedChunk c; chunks.next(c);) {
+        bilinear_avx512(chunk, c.n, base, from.stride, static_cast<int>(c.fx - 32768), static_cast<int>(c.fy - 32768),
+                        static_cast<int>(t.dfx), static_cast<int>(t.dfy), (src.w - 1) << 16, (src.h - 1) << 16, occ);
+        if constexpr (Blend) blend_avx512<Rgba, Mod>(c.out, chunk, c.n, alpha);
+        else set_row(c.out, chunk, c.n, from.rgba);
+    }
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -399,12 +537,6 @@ void blend_row(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_
     else mod == 255 ? blend_row_as<false, false>(dst, src, n, mod) : blend_row_as<false, true>(dst, src, n, mod);
 }
 
-// n source pixels set over n target pixels.
-void set_row(std::uint32_t* dst, const std::uint32_t* src, int n, bool rgba) {
-    if (!rgba) std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
-    else to_argb(dst, src, n);
-}
-
 // n pixels set to one colour, sixteen at a store where the machine allows.
 void set_colour(std::uint32_t* dst, int n, std::uint32_t argb) {
     int i = 0;
@@ -424,8 +556,6 @@ PixelRect clipped(const Target& to, const PixelRect& clip, const PixelRect& r) {
     return intersection(intersection(r, clip), {0, 0, to.width, to.height});
 }
 
-const std::uint32_t* row_of(const Source& s, int y) { return s.pixels + static_cast<std::ptrdiff_t>(y) * s.stride; }
-
 // The four pixels around a point blended by its fractions (fx, fy in 1/256ths), two channels per multiply.
 inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, std::uint32_t fx,
                               std::uint32_t fy) {
@@ -437,111 +567,6 @@ inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
     };
     return lerp(lerp(p00, p10, fx), lerp(p01, p11, fx), fy);
 }
-
-// The geometry of one turned copy: its box on the screen and, per row, the columns the shape covers and the
-// source position of the first.
-struct TurnedRow {
-    int i0 = 0, i1 = 0;         // columns of the box
-    std::int64_t fx = 0, fy = 0;  // 16.16 source position at i0
-};
-
-struct Turn {
-    static constexpr double kOne = 65536.0;
-    PixelRect box;
-    double cx, cy, w, h, c, s, kx, ky, su, sv, inv_c, inv_s;
-    std::int64_t dfx, dfy;
-    Flip flip;
-
-    Turn(const PixelRect& src, float cx_, float cy_, float w_, float h_, double degrees, Flip f)
-        : cx(cx_), cy(cy_), w(w_), h(h_), flip(f) {
-        const double rad = degrees * 3.14159265358979323846 / 180.0;
-        c = std::cos(rad);
-        s = std::sin(rad);
-        // The turned rectangle's extent on the screen.
-        const double ex = 0.5 * (std::abs(w * c) + std::abs(h * s)), ey = 0.5 * (std::abs(w * s) + std::abs(h * c));
-        box = {static_cast<int>(std::floor(cx - ex)) - 1, static_cast<int>(std::floor(cy - ey)) - 1,
-               static_cast<int>(std::ceil(2 * ex)) + 3, static_cast<int>(std::ceil(2 * ey)) + 3};
-        // A screen pixel's offset from the centre turned back by the angle is its point (u, v) in the upright
-        // w x h rectangle; along a row u grows by cos and v falls by sin. Source pixels per rectangle unit:
-        kx = src.w / w;
-        ky = src.h / h;
-        // Sampling runs in 16.16 fixed point over the source rectangle, flips folded into the steps.
-        su = (flip.x ? -c : c) * kx * kOne;
-        sv = (flip.y ? s : -s) * ky * kOne;
-        inv_c = std::abs(c) < 1e-12 ? 0 : 1 / c;
-        inv_s = std::abs(s) < 1e-12 ? 0 : -1 / s;
-        dfx = static_cast<std::int64_t>(su);
-        dfy = static_cast<std::int64_t>(sv);
-    }
-
-    // Row ty of the box within `d` (the box clipped); false when the shape leaves it empty. Made part of each
-    // row loop, so that the machine's own rounding instructions are used where the loop has them.
-    __attribute__((always_inline)) bool row(int ty, const PixelRect& d, TurnedRow& r) const {
-        // Columns count from the unclipped box and the row's samples start where the shape does, so a pixel
-        // comes out the same whatever clip it is drawn under (a partial redraw matches a whole one).
-        const double dy = ty + 0.5 - cy, dx = box.x + 0.5 - cx;
-        const double u = dx * c + dy * s + 0.5 * w, v = -dx * s + dy * c + 0.5 * h;
-        double first = 0, last = box.w;
-        span(u, c, inv_c, 0, w, first, last);
-        span(v, -s, inv_s, 0, h, first, last);
-        const int start = std::max(0, static_cast<int>(std::ceil(first - 1e-9)));
-        r.i0 = std::max(start, d.x - box.x);
-        r.i1 = std::min({box.w, d.right() - box.x, static_cast<int>(std::ceil(last - 1e-9))});
-        if (r.i0 >= r.i1) return false;
-        // Fixed-point source position of the shape's first column (flipped where asked), stepped to i0.
-        const double fu0 = (flip.x ? w - (u + start * c) : u + start * c) * kx;
-        const double fv0 = (flip.y ? h - (v - start * s) : v - start * s) * ky;
-        r.fx = static_cast<std::int64_t>(fu0 * kOne) + dfx * (r.i0 - start);
-        r.fy = static_cast<std::int64_t>(fv0 * kOne) + dfy * (r.i0 - start);
-        return true;
-    }
-
-private:
-    // The columns i of a row where lo <= a + i * k < hi (inv: 1 / k, taken once for every row).
-    static void span(double a, double k, double inv, double lo, double hi, double& first, double& last) {
-        if (std::abs(k) < 1e-12) {
-            if (!(a >= lo && a < hi)) last = -1e18;
-            return;
-        }
-        double i0 = (lo - a) * inv, i1 = (hi - a) * inv;
-        if (k < 0) std::swap(i0, i1);
-        first = std::max(first, i0);
-        last = std::min(last, i1);
-    }
-};
-
-#if defined(MENDERY_AVX2)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-// Every row of a turned copy sampled sixteen at a time and blended (or set) in one function of the
-// machine's widest vectors, so its constants are made once per copy rather than once per row.
-template <bool Blend, bool Rgba, bool Mod>
-__attribute__((target("avx512f,avx512bw"))) void turned_avx512(const Target& to, const PixelRect& d, const Turn& t, const Source& from,
-                                                              const PixelRect& src, std::uint8_t alpha, const Occupancy* occ) {
-    std::uint32_t chunk[kChunk];
-    const std::uint32_t* base = row_of(from, src.y) + src.x;
-    for (int ty = d.y; ty < d.bottom(); ++ty) {
-        TurnedRow r;
-        if (!t.row(ty, d, r)) continue;
-        std::int64_t fx = r.fx, fy = r.fy;
-        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + t.box.x;
-        for (int i = r.i0; i < r.i1; i += kChunk) {
-            const int n = std::min(kChunk, r.i1 - i);
-            bilinear_avx512(chunk, n, base, from.stride, static_cast<int>(fx - 32768), static_cast<int>(fy - 32768),
-                            static_cast<int>(t.dfx), static_cast<int>(t.dfy), (src.w - 1) << 16, (src.h - 1) << 16, occ);
-            fx += t.dfx * n;
-            fy += t.dfy * n;
-            if constexpr (Blend) blend_avx512<Rgba, Mod>(out + i, chunk, n, alpha);
-            else set_row(out + i, chunk, n, from.rgba);
-        }
-    }
-}
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace
 
@@ -725,43 +750,39 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
     }
 #endif
     std::uint32_t chunk[kChunk];
-    for (int ty = d.y; ty < d.bottom(); ++ty) {
-        TurnedRow r;
-        if (!t.row(ty, d, r)) continue;
-        std::int64_t fx = r.fx, fy = r.fy;
-        std::uint32_t* out = to.pixels + static_cast<std::ptrdiff_t>(ty) * to.stride + t.box.x;
-        for (int i = r.i0; i < r.i1; i += kChunk) {
-            const int n = std::min(kChunk, r.i1 - i);
-            int k = 0;
+    TurnedChunks chunks(to, d, t);
+    for (TurnedChunk c; chunks.next(c);) {
+        const int n = c.n;
+        std::int64_t fx = c.fx, fy = c.fy;
+        int k = 0;
 #if defined(MENDERY_AVX2)
-            if (linear && vector_linear) {
-                k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
-                                  static_cast<int>(fy - 32768), static_cast<int>(t.dfx), static_cast<int>(t.dfy),
-                                  (src.w - 1) << 16, (src.h - 1) << 16, true, occ);
-                fx += t.dfx * k;
-                fy += t.dfy * k;
-            }
-#endif
-            for (; k < n; ++k, fx += t.dfx, fy += t.dfy) {
-                if (!linear) {
-                    const int x = static_cast<int>(std::clamp<std::int64_t>(fx, 0, max_x - 1) >> 16);
-                    const int y = static_cast<int>(std::clamp<std::int64_t>(fy, 0, max_y - 1) >> 16);
-                    chunk[k] = row_of(from, src.y + y)[src.x + x];
-                    continue;
-                }
-                // Bilinear from pixel centres: half a pixel back, weights in 1/256ths.
-                const std::int64_t gx = std::clamp<std::int64_t>(fx - 32768, 0, max_x - 65536);
-                const std::int64_t gy = std::clamp<std::int64_t>(fy - 32768, 0, max_y - 65536);
-                const int x = static_cast<int>(gx >> 16), y = static_cast<int>(gy >> 16);
-                const int x1 = std::min(x + 1, src.w - 1), y1 = std::min(y + 1, src.h - 1);
-                const std::uint32_t* r0 = row_of(from, src.y + y) + src.x;
-                const std::uint32_t* r1 = row_of(from, src.y + y1) + src.x;
-                chunk[k] = bilinear(r0[x], r0[x1], r1[x], r1[x1], static_cast<std::uint32_t>((gx >> 8) & 255),
-                                    static_cast<std::uint32_t>((gy >> 8) & 255));
-            }
-            if (blend) blend_row(out + i, chunk, n, alpha, from.rgba);
-            else set_row(out + i, chunk, n, from.rgba);
+        if (linear && vector_linear) {
+            k = bilinear_avx2(chunk, n, row_of(from, src.y) + src.x, from.stride, static_cast<int>(fx - 32768),
+                              static_cast<int>(fy - 32768), static_cast<int>(t.dfx), static_cast<int>(t.dfy), (src.w - 1) << 16,
+                              (src.h - 1) << 16, true, occ);
+            fx += t.dfx * k;
+            fy += t.dfy * k;
         }
+#endif
+        for (; k < n; ++k, fx += t.dfx, fy += t.dfy) {
+            if (!linear) {
+                const int x = static_cast<int>(std::clamp<std::int64_t>(fx, 0, max_x - 1) >> 16);
+                const int y = static_cast<int>(std::clamp<std::int64_t>(fy, 0, max_y - 1) >> 16);
+                chunk[k] = row_of(from, src.y + y)[src.x + x];
+                continue;
+            }
+            // Bilinear from pixel centres: half a pixel back, weights in 1/256ths.
+            const std::int64_t gx = std::clamp<std::int64_t>(fx - 32768, 0, max_x - 65536);
+            const std::int64_t gy = std::clamp<std::int64_t>(fy - 32768, 0, max_y - 65536);
+            const int x = static_cast<int>(gx >> 16), y = static_cast<int>(gy >> 16);
+            const int x1 = std::min(x + 1, src.w - 1), y1 = std::min(y + 1, src.h - 1);
+            const std::uint32_t* r0 = row_of(from, src.y + y) + src.x;
+            const std::uint32_t* r1 = row_of(from, src.y + y1) + src.x;
+            chunk[k] = bilinear(r0[x], r0[x1], r1[x], r1[x1], static_cast<std::uint32_t>((gx >> 8) & 255),
+                                static_cast<std::uint32_t>((gy >> 8) & 255));
+        }
+        if (blend) blend_row(c.out, chunk, n, alpha, from.rgba);
+        else set_row(c.out, chunk, n, from.rgba);
     }
 }
 
