@@ -28,6 +28,7 @@ constexpr int kSteadyFrames = 30;
 constexpr std::size_t kMinBaseItems = 3;
 // Past this share of the screen, one pass over everything beats clipped passes.
 constexpr double kWholeShare = 0.6;
+constexpr long kQuadPixels = 320L * 320L;
 // Scaled copies not drawn this frame are let go past this many bytes, oldest first.
 constexpr std::size_t kScaledBudget = std::size_t{32} << 20;
 // Uploads whose engine copy is gone stay this many frames after their last draw: reading them back is a
@@ -353,6 +354,7 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
     c.occupancy = {};
+    c.quads.clear();
 
     DirtyRegion part;
     const bool partial = same_texture && c.dynamic && t->changed_since(c.version, part);
@@ -432,6 +434,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     s.width = w;
     s.height = h;
     s.occupancy = {};
+    s.quads.clear();
 
     // A changing picture with nearest sampling is resampled where it changed, in the engine's byte order.
     if (c.dynamic && t.filter() == engine::FilterMode::Point) {
@@ -1092,6 +1095,9 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         if (drawn && !drawn->dynamic && !pixels.rgba) {
             if (!drawn->occupancy.blocks)
                 drawn->occupancy = soft::occupancy_of(pixels.pixels, pixels.width, pixels.height, pixels.stride, drawn->blocks);
+            // Its quads, four times its size: for pictures up to 320 x 320 (icons and parts).
+            if (drawn->quads.empty() && soft::quads_help() && static_cast<long>(pixels.width) * pixels.height <= kQuadPixels)
+                soft::quads_of(pixels.pixels, pixels.width, pixels.height, pixels.stride, drawn->quads);
         }
         SDL_ScaleMode mode = SDL_ScaleModeNearest;
         if (draw == tex->texture && !tex->own.empty()) mode = tex->linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
@@ -1109,6 +1115,7 @@ bool ListRenderer::draw_rotated(const engine::QuadItem& q, Cached* tex) {
         op.alpha = mod.a;
         op.linear = mode != SDL_ScaleModeNearest;
         if (drawn) op.occupancy = drawn->occupancy;
+        if (drawn && !drawn->quads.empty()) op.quads = drawn->quads.data();
         ops_.push_back(op);
         return true;
     }

@@ -104,6 +104,8 @@ private:
         // Its clear blocks, for turned copies of it (made when it is first drawn turned).
         std::vector<std::uint8_t> blocks;
         soft::Occupancy occupancy;
+        // Each pixel with its neighbours, for turned copies of it where they help (soft::quads_of).
+        std::vector<std::uint32_t> quads;
         const engine::Texture* engine = nullptr;
         std::uint64_t last_frame = 0;
     };

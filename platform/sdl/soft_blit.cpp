@@ -379,17 +379,29 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i across_avx512(__m512i
     return _mm512_madd_epi16(_mm512_shuffle_epi8(v, order), w);
 }
 
+// The quads of four samples, every other one from `at`, in the lanes of one vector.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i four_quads(const std::uint32_t* quads, const int* at) {
+    auto quad = [quads](int k) { return reinterpret_cast<const __m128i*>(quads + 4 * static_cast<std::ptrdiff_t>(k)); };
+    __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(quad(at[0])));
+    v = _mm512_inserti32x4(v, _mm_loadu_si128(quad(at[2])), 1);
+    v = _mm512_inserti32x4(v, _mm_loadu_si128(quad(at[4])), 2);
+    return _mm512_inserti32x4(v, _mm_loadu_si128(quad(at[6])), 3);
+}
+
 // Sixteen bilinear samples at a time where the machine has AVX-512 (chosen when the program runs), as
 // bilinear_avx2 does eight: the same arithmetic, so the pixels are the same.
+// With `quads` (quads_of the picture `base` starts, `width` pixels a row) each sample's four pixels are one
+// load instead of two gathered pairs.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
                                                                int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
-                                                               const Occupancy* occ) {
+                                                               const Occupancy* occ, const std::uint32_t* quads = nullptr,
+                                                               int width = 0) {
     const __m512i steps = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m512i x = _mm512_add_epi32(_mm512_set1_epi32(gx), _mm512_mullo_epi32(steps, _mm512_set1_epi32(dgx)));
     __m512i y = _mm512_add_epi32(_mm512_set1_epi32(gy), _mm512_mullo_epi32(steps, _mm512_set1_epi32(dgy)));
     const __m512i step_x = _mm512_set1_epi32(dgx * 16), step_y = _mm512_set1_epi32(dgy * 16);
     const __m512i zero = _mm512_setzero_si512(), hi_x = _mm512_set1_epi32(max_gx), hi_y = _mm512_set1_epi32(max_gy);
-    const __m512i vstride = _mm512_set1_epi32(stride), one = _mm512_set1_epi32(1), c255 = _mm512_set1_epi32(255);
+    const __m512i vstride = _mm512_set1_epi32(stride), vwidth = _mm512_set1_epi32(width), one = _mm512_set1_epi32(1), c255 = _mm512_set1_epi32(255);
     const __m512i c256 = _mm512_set1_epi32(256);
     const __m512i last_x = _mm512_set1_epi32(max_gx >> 16), last_y = _mm512_set1_epi32(max_gy >> 16);
     // A pair of pixels (B G R A, B G R A) as words B B G G R R A A, for the even sample of a lane and the odd.
@@ -432,17 +444,32 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_a
         const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(c256, fx), _mm512_slli_epi32(fx, 16));
         const __m512i wy = _mm512_or_si512(fy, _mm512_slli_epi32(fy, 16));
         // The row under a sample's is the next one, but in the last row (whose weight is then 0) itself.
-        const __m512i i0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstride), ix);
-        const __m512i i1 = _mm512_mask_add_epi32(i0, _mm512_cmplt_epu32_mask(iy, last_y), i0, vstride);
+        __m512i i0 = zero, i1 = zero;
+        alignas(64) int at[16];
+        if (quads) {
+            _mm512_store_si512(at, _mm512_add_epi32(_mm512_mullo_epi32(iy, vwidth), ix));
+        } else {
+            i0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstride), ix);
+            i1 = _mm512_mask_add_epi32(i0, _mm512_cmplt_epu32_mask(iy, last_y), i0, vstride);
+        }
         __m512i rows[2];
         for (int half = 0; half < 2; ++half) {
             if (!need[half]) {
                 rows[half] = zero;
                 continue;
             }
-            const __m256i k0 = half ? _mm512_extracti64x4_epi64(i0, 1) : _mm512_castsi512_si256(i0);
-            const __m256i k1 = half ? _mm512_extracti64x4_epi64(i1, 1) : _mm512_castsi512_si256(i1);
-            const __m512i top = _mm512_i32gather_epi64(k0, b64, 4), bottom = _mm512_i32gather_epi64(k1, b64, 4);
+            // Per lane m: samples 8 half + 2m and the next, each its pair of pixels and the pair under it.
+            __m512i top, bottom;
+            if (quads) {
+                const __m512i even = four_quads(quads, at + 8 * half), odd = four_quads(quads, at + 8 * half + 1);
+                top = _mm512_unpacklo_epi64(even, odd);
+                bottom = _mm512_unpackhi_epi64(even, odd);
+            } else {
+                const __m256i k0 = half ? _mm512_extracti64x4_epi64(i0, 1) : _mm512_castsi512_si256(i0);
+                const __m256i k1 = half ? _mm512_extracti64x4_epi64(i1, 1) : _mm512_castsi512_si256(i1);
+                top = _mm512_i32gather_epi64(k0, b64, 4);
+                bottom = _mm512_i32gather_epi64(k1, b64, 4);
+            }
             const __m512i w_even = _mm512_permutexvar_epi32(even_of[half], wx);
             const __m512i w_odd = _mm512_permutexvar_epi32(odd_of[half], wx);
             // Per lane the even sample's four channels, then the odd one's; (sum >> 8) as it was taken in 32 bits.
@@ -504,13 +531,15 @@ __attribute__((target("avx512f,avx512bw"))) int blend_avx512(std::uint32_t* dst,
 // machine's widest vectors, so its constants are made once per copy rather than once per row.
 template <bool Blend, bool Rgba, bool Mod>
 __attribute__((target("avx512f,avx512bw"))) void turned_avx512(const Target& to, const PixelRect& d, const Turn& t, const Source& from,
-                                                              const PixelRect& src, std::uint8_t alpha, const Occupancy* occ) {
+                                                              const PixelRect& src, std::uint8_t alpha, const Occupancy* occ,
+                                                              const std::uint32_t* quads) {
     std::uint32_t chunk[kChunk];
     const std::uint32_t* base = row_of(from, src.y) + src.x;
     TurnedChunks chunks(to, d, t);
     for (TurnedChunk c; chunks.next(c);) {
         bilinear_avx512(chunk, c.n, base, from.stride, static_cast<int>(c.fx - 32768), static_cast<int>(c.fy - 32768),
-                        static_cast<int>(t.dfx), static_cast<int>(t.dfy), (src.w - 1) << 16, (src.h - 1) << 16, occ);
+                        static_cast<int>(t.dfx), static_cast<int>(t.dfy), (src.w - 1) << 16, (src.h - 1) << 16, occ, quads,
+                        from.width);
         if constexpr (Blend) blend_avx512<Rgba, Mod>(c.out, chunk, c.n, alpha);
         else set_row(c.out, chunk, c.n, from.rgba);
     }
@@ -569,6 +598,30 @@ inline std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
 }
 
 }  // namespace
+
+void quads_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint32_t>& out) {
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* r0 = px + static_cast<std::ptrdiff_t>(y) * stride;
+        const std::uint32_t* r1 = px + static_cast<std::ptrdiff_t>(std::min(y + 1, h - 1)) * stride;
+        std::uint32_t* q = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        for (int x = 0; x < w; ++x, q += 4) {
+            const int x1 = std::min(x + 1, w - 1);
+            q[0] = r0[x];
+            q[1] = r0[x1];
+            q[2] = r1[x];
+            q[3] = r1[x1];
+        }
+    }
+}
+
+bool quads_help() {
+#if defined(MENDERY_AVX2)
+    return has_avx512();
+#else
+    return false;
+#endif
+}
 
 Occupancy occupancy_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint8_t>& out) {
     const int cols = (w + kBlock - 1) / kBlock, rows = (h + kBlock - 1) / kBlock;
@@ -717,7 +770,8 @@ void stretch(const Target& to, const PixelRect& clip, const Source& from, const 
 }
 
 void rotated(const Target& to, const PixelRect& clip, const Source& from, const PixelRect& src_in, float cx, float cy, float w,
-             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend, const Occupancy* occupancy) {
+             float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend, const Occupancy* occupancy,
+             const std::uint32_t* quads) {
     const PixelRect src = intersection(src_in, {0, 0, from.width, from.height});
     if (src.empty() || alpha == 0 || !(w > 0) || !(h > 0)) return;
     // Far past any screen (or not a number) is left out rather than overflowing the pixel arithmetic.
@@ -741,11 +795,13 @@ void rotated(const Target& to, const PixelRect& clip, const Source& from, const 
                                ? occupancy
                                : nullptr;
     if (linear && vector_linear && has_avx512()) {
-        if (!blend) turned_avx512<false, false, false>(to, d, t, from, src, alpha, occ);
-        else if (from.rgba) alpha == 255 ? turned_avx512<true, true, false>(to, d, t, from, src, alpha, occ)
-                                         : turned_avx512<true, true, true>(to, d, t, from, src, alpha, occ);
-        else alpha == 255 ? turned_avx512<true, false, false>(to, d, t, from, src, alpha, occ)
-                          : turned_avx512<true, false, true>(to, d, t, from, src, alpha, occ);
+        // The quads hold the whole picture, in its own byte order.
+        const std::uint32_t* q = quads && src.x == 0 && src.y == 0 && src.w == from.width && src.h == from.height ? quads : nullptr;
+        if (!blend) turned_avx512<false, false, false>(to, d, t, from, src, alpha, occ, q);
+        else if (from.rgba) alpha == 255 ? turned_avx512<true, true, false>(to, d, t, from, src, alpha, occ, q)
+                                         : turned_avx512<true, true, true>(to, d, t, from, src, alpha, occ, q);
+        else alpha == 255 ? turned_avx512<true, false, false>(to, d, t, from, src, alpha, occ, q)
+                          : turned_avx512<true, false, true>(to, d, t, from, src, alpha, occ, q);
         return;
     }
 #endif
@@ -791,7 +847,7 @@ void Op::draw(const Target& to, const PixelRect& clip) const {
     case Kind::Fill: fill(to, clip, rect, argb, blend); break;
     case Kind::Copy: copy(to, clip, from, rect, x, y, flip, alpha, blend); break;
     case Kind::Stretch: stretch(to, clip, from, rect, {x, y, width, height}, flip, alpha, blend); break;
-    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear, blend, &occupancy); break;
+    case Kind::Rotated: rotated(to, clip, from, rect, cx, cy, w, h, degrees, flip, alpha, linear, blend, &occupancy, quads); break;
     }
 }
 

@@ -35,6 +35,13 @@ struct Source {
     bool rgba = false;
 };
 
+// Each pixel of a w x h ARGB picture with its right-hand neighbour and the two under them (the last column
+// and row repeat themselves), four words a pixel, rows of w: a turned copy reads a sample's four pixels with
+// one load where gathering them costs several times as much. Into `out` (resized). Worth making only where
+// turned copies use them (`quads_help()`: machines with sixteen-wide vectors).
+void quads_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint32_t>& out);
+bool quads_help();
+
 // The occupancy of a w x h ARGB picture, into `out` (resized); its columns and rows.
 Occupancy occupancy_of(const std::uint32_t* px, int w, int h, int stride, std::vector<std::uint8_t>& out);
 
@@ -58,9 +65,10 @@ void stretch(const Target& to, const engine::PixelRect& clip, const Source& from
 // `src` stretched over a w x h rectangle centred on (cx, cy) and turned `degrees` clockwise about that centre,
 // flipped first; each screen pixel takes the nearest source pixel, or blends the four around it (`linear`).
 // Without `blend` the samples are set as they are (making a scaled copy). `occupancy`: that of `from`.
+// `quads`: quads_of(`from`), when made.
 void rotated(const Target& to, const engine::PixelRect& clip, const Source& from, const engine::PixelRect& src, float cx,
              float cy, float w, float h, double degrees, Flip flip, std::uint8_t alpha, bool linear, bool blend = true,
-             const Occupancy* occupancy = nullptr);
+             const Occupancy* occupancy = nullptr, const std::uint32_t* quads = nullptr);
 
 // n ARGB pixels, each channel times its own of (r, g, b, a) / 255.
 void tint(std::uint32_t* px, int n, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
@@ -84,6 +92,7 @@ struct Op {
     bool blend = true;
     bool linear = false;
     Occupancy occupancy;  // Rotated: of `from`, when known
+    const std::uint32_t* quads = nullptr;  // Rotated: quads_of(`from`), when made
 
     void draw(const Target& to, const engine::PixelRect& clip) const;
     // The screen area it may touch (before clipping).

@@ -191,6 +191,29 @@ TEST(SoftBlit, SkippingClearBlocksChangesNoPixel) {
     ASSERT_EQ(with.px, without.px);
 }
 
+// A turned picture read through its quads (each pixel with its neighbours, one load a sample) is the same to
+// the pixel as read pixel by pixel: at every angle, scale, flip and fade, with and without its clear blocks.
+TEST(SoftBlit, ReadingQuadsChangesNoPixel) {
+    Picture src(61, 43);
+    std::mt19937 rng(17);
+    for (auto& p : src.px) p = rng() % 4 == 0 ? rng() & 0x00ffffffu : rng();
+    std::vector<std::uint32_t> quads;
+    soft::quads_of(src.px.data(), 61, 43, 61, quads);
+    std::vector<std::uint8_t> blocks;
+    const soft::Occupancy occ = soft::occupancy_of(src.px.data(), 61, 43, 61, blocks);
+    int k = 0;
+    for (double degrees : {0.0, 12.5, 45.0, 90.0, 137.0, 180.0, 260.0, 359.0})
+        for (float scale : {1.0f, 0.6f, 1.7f}) {
+            ++k;
+            Picture with(260, 200, 0xff102030u), without(260, 200, 0xff102030u);
+            for (Picture* p : {&with, &without})
+                soft::rotated(p->target(), {0, 0, 260, 200}, src.source(), {0, 0, 61, 43}, 130.3f, 99.6f, 61 * scale, 43 * scale,
+                              degrees, {k % 2 == 0, k % 3 == 0}, static_cast<std::uint8_t>(k % 4 == 0 ? 120 : 255), true, k % 5 != 0,
+                              k % 2 ? &occ : nullptr, p == &with ? quads.data() : nullptr);
+            ASSERT_EQ(with.px, without.px) << degrees << " " << scale;
+        }
+}
+
 TEST(BandPool, RunsEveryBandOnceWhateverItsWidth) {
     for (int helpers : {0, 1, 3}) {
         platform::BandPool pool(helpers);
