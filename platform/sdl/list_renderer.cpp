@@ -354,7 +354,7 @@ ListRenderer::Cached* ListRenderer::texture_for(const engine::Texture* t, std::u
     c.last_frame = frame_;
     if (same_texture && c.version == version) return &c;
     c.occupancy = {};
-    c.quads.clear();
+    c.quads = {};
 
     DirtyRegion part;
     const bool partial = same_texture && c.dynamic && t->changed_since(c.version, part);
@@ -434,7 +434,7 @@ SDL_Texture* ListRenderer::scaled_for(const engine::Texture& t, const Cached& c,
     s.width = w;
     s.height = h;
     s.occupancy = {};
-    s.quads.clear();
+    s.quads = {};
 
     // A changing picture with nearest sampling is resampled where it changed, in the engine's byte order.
     if (c.dynamic && t.filter() == engine::FilterMode::Point) {
