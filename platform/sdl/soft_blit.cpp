@@ -392,16 +392,16 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i four_q
 // bilinear_avx2 does eight: the same arithmetic, so the pixels are the same.
 // With `quads` (quads_of the picture `base` starts, `width` pixels a row) each sample's four pixels are one
 // load instead of two gathered pairs.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_avx512(std::uint32_t* out, int n, const std::uint32_t* base, int stride,
-                                                               int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
-                                                               const Occupancy* occ, const std::uint32_t* quads = nullptr,
-                                                               int width = 0) {
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline int bilinear_avx512(
+    std::uint32_t* out, int n, const std::uint32_t* base, int stride, int gx, int gy, int dgx, int dgy, int max_gx, int max_gy,
+    const Occupancy* occ, const std::uint32_t* quads = nullptr, int width = 0) {
     const __m512i steps = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m512i x = _mm512_add_epi32(_mm512_set1_epi32(gx), _mm512_mullo_epi32(steps, _mm512_set1_epi32(dgx)));
     __m512i y = _mm512_add_epi32(_mm512_set1_epi32(gy), _mm512_mullo_epi32(steps, _mm512_set1_epi32(dgy)));
     const __m512i step_x = _mm512_set1_epi32(dgx * 16), step_y = _mm512_set1_epi32(dgy * 16);
     const __m512i zero = _mm512_setzero_si512(), hi_x = _mm512_set1_epi32(max_gx), hi_y = _mm512_set1_epi32(max_gy);
-    const __m512i vstride = _mm512_set1_epi32(stride), vwidth = _mm512_set1_epi32(width), one = _mm512_set1_epi32(1), c255 = _mm512_set1_epi32(255);
+    const __m512i vstride = _mm512_set1_epi32(stride), vwidth = _mm512_set1_epi32(width);
+    const __m512i one = _mm512_set1_epi32(1), c255 = _mm512_set1_epi32(255);
     const __m512i c256 = _mm512_set1_epi32(256);
     const __m512i last_x = _mm512_set1_epi32(max_gx >> 16), last_y = _mm512_set1_epi32(max_gy >> 16);
     // A pair of pixels (B G R A, B G R A) as words B B G G R R A A, for the even sample of a lane and the odd.
